@@ -6,6 +6,7 @@
 #include "ui/memos/memo_list.h"
 #include "ui/settings/appearance_settings.h"
 #include "ui/songpage/songs_screen.h"
+#include "ui/design/motion/whole_fade.h"
 
 #include <QTest>
 
@@ -47,6 +48,8 @@ TEST_F(MainRoadInfoSheet, InfoStandsBesideThePageWithRoomAndInASheetOnTheRaisedC
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         ASSERT_NO_FATAL_FAILURE(pickSize(QString::fromLatin1(c.size)));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
         expectInsideOn(QStringLiteral("AllPage"));
         auto *list = root()->currentPage()->findChild<MemoList *>();
@@ -64,9 +67,13 @@ TEST_F(MainRoadInfoSheet, InfoStandsBesideThePageWithRoomAndInASheetOnTheRaisedC
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         QTest::keyClick(window(), Qt::Key_I, Qt::ControlModifier);
         if (!c.sheet) {
-            EXPECT_TRUE(test::eventually([&] { return screen->sidePanel() && screen->sidePanel()->isVisible(); }))
+            ASSERT_TRUE(test::eventually([&] { return screen->sidePanel() && screen->sidePanel()->isVisible(); }))
                 << "the side panel beside the page";
             EXPECT_FALSE(sheet(QStringLiteral("PanelSheet")));
+            ASSERT_TRUE(test::eventually([&] { return wholeFade(screen->sidePanel()) == 1; }));
+            const QImage side = screen->sidePanel()->grab().toImage();
+            EXPECT_EQ(side.pixelColor(int(10 * 1.0), side.height() / 2).name(), QStringLiteral("#fbf7ec"))
+                << "the side panel's inset fill";
             app->setDetail(std::nullopt);
             ASSERT_TRUE(test::eventually([&] { return !screen->sidePanel(); }));
             continue;

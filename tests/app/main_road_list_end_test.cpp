@@ -62,6 +62,8 @@ TEST_F(MainRoadListEnd, AListReadToItsEndKeepsItsLastRowAboveThePlaybackBarAsItR
     for (const QString &size : {QStringLiteral("Small"), QStringLiteral("Default"), QStringLiteral("Large")}) {
         SCOPED_TRACE(size.toStdString());
         ASSERT_NO_FATAL_FAILURE(pickSize(size));
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
         expectInsideOn(QStringLiteral("AllPage"));
         auto *list = root()->currentPage()->findChild<MemoList *>();
@@ -81,7 +83,7 @@ TEST_F(MainRoadListEnd, AListReadToItsEndKeepsItsLastRowAboveThePlaybackBarAsItR
         ASSERT_TRUE(last) << "a row to play in view";
         const QString memoID = last->memo().id;
         QTest::mouseClick(last->playButton(), Qt::LeftButton);
-        ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->rise() == 1 && bar->height() == bar->fullHeight(); }));
+        ASSERT_TRUE(test::eventually([&] { return bar->isVisible() && bar->rise() == 1 && bar->height() == bar->sizeHint().height(); }));
         QCoreApplication::processEvents();
 
         MemoCard *played = list->cardFor(memoID);

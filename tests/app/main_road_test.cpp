@@ -4478,7 +4478,11 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
             const QList<QRect> stoodFirst = standing();
             for (const Typed &typed : c.typed) {
                 if (!typed.pick.isEmpty()) {
-                    auto *list = panel->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+                    // The panel's list of folders, whichever of its two views shows.
+                    QAbstractItemView *list = nullptr;
+                    for (const char *name : {"listView", "treeView"})
+                        if (auto *view = panel->findChild<QAbstractItemView *>(QString::fromLatin1(name)); view && view->isVisible())
+                            list = view;
                     QModelIndex row;
                     const bool listed = list && test::eventually([&] {
                         for (int i = 0; i < list->model()->rowCount(list->rootIndex()) && !row.isValid(); ++i)
@@ -4563,9 +4567,19 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
                     panel->reject();
                     return;
                 }
+                // The user clicks back into the field (a click on "Save here" took the focus) and types.
+                QTest::mouseClick(window, Qt::LeftButton, {}, typedIn.center());
                 QTest::keyClick(window, Qt::Key_Backspace);
                 if (!test::eventually([&] { return !toldIn(panel).contains(typed.told); }) || standing() != stoodFirst) {
-                    trouble = QStringLiteral("the first key typed after the words moved the panel, for ") + typed.path;
+                    QStringList moved;
+                    const QList<QRect> now = standing();
+                    for (qsizetype i = 0; i < now.size() && i < stoodFirst.size(); ++i)
+                        if (now[i] != stoodFirst[i])
+                            moved << QStringLiteral("%1: %2,%3 %4x%5 to %6,%7 %8x%9").arg(i).arg(stoodFirst[i].x()).arg(stoodFirst[i].y())
+                                         .arg(stoodFirst[i].width()).arg(stoodFirst[i].height()).arg(now[i].x()).arg(now[i].y())
+                                         .arg(now[i].width()).arg(now[i].height());
+                    trouble = QStringLiteral("the first key typed after the words moved the panel, for ") + typed.path
+                              + QStringLiteral(": ") + moved.join(QStringLiteral("; "));
                     panel->reject();
                     return;
                 }

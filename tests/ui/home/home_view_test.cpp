@@ -44,6 +44,7 @@
 #include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "ui/songs/cover_waveform.h"
 #include "model/relations/relations_model.h"
 
 #include <QPainter>

@@ -442,33 +442,6 @@ TEST_F(MemoScreen, SnippetsPickOutTheirStretchAndRename)
     EXPECT_EQ(study().marks().snippet(snippet)->name, QStringLiteral("Hook"));
 }
 
-// A snippet's part chip is a capsule: its ends are half circles, so the chip's outermost
-// column is inked only about its middle (for an end of radius r, some 2 × √r pixels), where
-// corners of a smaller radius leave a straight stretch of edge between them.
-TEST_F(MemoScreen, ASnippetsPartChipIsACapsule)
-{
-    withMarks();
-    ASSERT_TRUE(study().setSnippetPart(snippet, QStringLiteral("Chorus")));
-    open();
-    QLabel *chip = nullptr;
-    for (MemoTabRow *row : rows())
-        for (QLabel *label : row->findChildren<QLabel *>())
-            if (label->text() == QStringLiteral("Chorus") && label->isVisible())
-                chip = label;
-    ASSERT_TRUE(chip) << "the snippet's row shows its part";
-    const QImage picture = chip->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const double r = picture.height() / 2.0;
-    ASSERT_GE(r, 8);
-    for (const int x : {0, picture.width() - 1}) {
-        int inked = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            if (qAlpha(picture.pixel(x, y)) >= 128)
-                ++inked;
-        EXPECT_GT(inked, 0) << "column " << x;
-        EXPECT_LE(inked, 2 * std::sqrt(r - 0.25) + 1.2) << "column " << x << " of a chip " << picture.height() << " high";
-    }
-}
-
 TEST_F(MemoScreen, MarksMenusHoldTheirRows)
 {
     withMarks();

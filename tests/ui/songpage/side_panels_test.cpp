@@ -267,8 +267,8 @@ TEST_F(SidePanelsTest, WhatFitsOpensOneMemosListAtATime)
 
 // ---- heard words ----------------------------------------------------------------------------------
 
-// The heard lines' times stand in one column: right-aligned in digits of one width, "1:11" and
-// "1:18" draw their "1:1" on the same pixels, whichever digit ends them.
+// The heard lines' times stand in one column: right-aligned in digits of one width, "0:71" and
+// "0:78" (this fixture's clock) draw their "0:7" on the same pixels, whichever digit ends them.
 TEST_F(SidePanelsTest, HeardLinesTimesTakeDigitsOfOneWidth)
 {
     const auto line = [](double start) { return HeardLine{{HeardWord{QStringLiteral("la"), start, start + 0.3, 0.9}}}; };
@@ -278,7 +278,7 @@ TEST_F(SidePanelsTest, HeardLinesTimesTakeDigitsOfOneWidth)
     ASSERT_EQ(section.rows().size(), 2);
     QList<QImage> times;
     QFont timeFont;
-    for (const QString &at : {QStringLiteral("1:11"), QStringLiteral("1:18")})
+    for (const QString &at : {QStringLiteral("0:71"), QStringLiteral("0:78")})
         for (QWidget *row : section.rows())
             for (QLabel *label : row->findChildren<QLabel *>())
                 if (label->text() == at) {

@@ -495,14 +495,15 @@ TEST_F(MemoTimelineView, AReadWaitingForItsFrameGoesWhenAnotherMemoComesFirst)
 TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWaveform)
 {
     const QString folder = fixtures::freshFolder();
-    const auto longMemo = [&](const QString &id, int minutes) {
-        Memo m = test::memo(id, QStringLiteral("Long jam ") + id, minutes, 120.0);
+    // Ten minutes for the memo opened: its whole decode takes far longer than its first look.
+    const auto longMemo = [&](const QString &id, int minutes, double seconds) {
+        Memo m = test::memo(id, QStringLiteral("Long jam ") + id, minutes, seconds);
         m.url = folder + u'/' + id + QStringLiteral(".wav");
         return m;
     };
-    const Memo looked = longMemo(QStringLiteral("looked"), 2), opened = longMemo(QStringLiteral("opened"), 3);
+    const Memo looked = longMemo(QStringLiteral("looked"), 2, 120), opened = longMemo(QStringLiteral("opened"), 3, 600);
     for (const Memo &m : {looked, opened})
-        ASSERT_TRUE(fixtures::writeTone(m.url, 220, 120.0, 16000));
+        ASSERT_TRUE(fixtures::writeTone(m.url, 220, *m.duration, 8000));
     app->songs().takeInLibrary({memo, looked, opened});
 
     // Drawn from the first look alone: the strip has drawn no frame, so nothing finer is read.
@@ -511,9 +512,6 @@ TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWavefor
     strip.setWaveHeight(100);
     strip.resize(1000, int(strip.sizeHint().height()));
     strip.setMemo(looked);
-    QImage bare(strip.size(), QImage::Format_ARGB32_Premultiplied);
-    bare.fill(Qt::transparent);
-    strip.render(&bare);
     ASSERT_TRUE(strip.columnsNow().empty());
     app->waveforms().sketch(looked);
     ASSERT_TRUE(test::eventually([&] { return app->waveforms().sketches().contains(looked.id); }));
@@ -525,13 +523,15 @@ TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWavefor
     QImage sketched(strip.size(), QImage::Format_ARGB32_Premultiplied);
     sketched.fill(Qt::transparent);
     strip.render(&sketched);
-    EXPECT_GT(test::worstChannelDifference(bare, sketched), 60) << "the first look's bars are drawn";
 
-    // Opened: once its first frame is drawn the strip asks for the first look beside the
-    // peaks, and it is in before the overview that a whole decode builds.
+    // Opened: its first frame holds nothing of it yet; once drawn, the strip asks for the first
+    // look beside the peaks, and it is in before the overview that a whole decode builds.
     study().show(opened);
     strip.setMemo(opened);
+    QImage bare(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::transparent);
     strip.render(&bare);
+    EXPECT_GT(test::worstChannelDifference(bare, sketched), 60) << "the first look's bars are drawn";
     QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall);
     ASSERT_TRUE(test::eventually([&] {
         return app->waveforms().sketches().contains(opened.id) || app->waveforms().waveforms().contains(opened.id);
