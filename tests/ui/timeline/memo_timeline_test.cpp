@@ -7,6 +7,8 @@
 #include "model/listening/listening_model.h"
 #include "ui/design_test_support.h"
 #include "fixtures/audio_fixtures.h"
+#include "platform/work_pool.h"
+#include <QThreadPool>
 #include "model/model_fixture.h"
 #include "model/study/study_actions.h"
 #include "playback/peaks.h"
@@ -495,15 +497,18 @@ TEST_F(MemoTimelineView, AReadWaitingForItsFrameGoesWhenAnotherMemoComesFirst)
 TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWaveform)
 {
     const QString folder = fixtures::freshFolder();
-    // Ten minutes for the memo opened: its whole decode takes far longer than its first look.
-    const auto longMemo = [&](const QString &id, int minutes, double seconds) {
+    // Ten minutes of AAC for the memo opened, as a recording is: its whole decode takes far
+    // longer than its first look's few short reads.
+    const auto longMemo = [&](const QString &id, int minutes, double seconds, const char *kind) {
         Memo m = test::memo(id, QStringLiteral("Long jam ") + id, minutes, seconds);
-        m.url = folder + u'/' + id + QStringLiteral(".wav");
+        m.url = folder + u'/' + id + QString::fromLatin1(kind);
         return m;
     };
-    const Memo looked = longMemo(QStringLiteral("looked"), 2, 120), opened = longMemo(QStringLiteral("opened"), 3, 600);
-    for (const Memo &m : {looked, opened})
-        ASSERT_TRUE(fixtures::writeTone(m.url, 220, *m.duration, 8000));
+    const Memo looked = longMemo(QStringLiteral("looked"), 2, 120, ".wav");
+    const Memo opened = longMemo(QStringLiteral("opened"), 3, 600, ".m4a");
+    ASSERT_TRUE(fixtures::writeTone(looked.url, 220, 120, 8000));
+    ASSERT_TRUE(fixtures::writeTone(folder + QStringLiteral("/opened.wav"), 220, 600, 16000));
+    ASSERT_TRUE(fixtures::convertAudio(folder + QStringLiteral("/opened.wav"), opened.url));
     app->songs().takeInLibrary({memo, looked, opened});
 
     // Drawn from the first look alone: the strip has drawn no frame, so nothing finer is read.
@@ -526,6 +531,9 @@ TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWavefor
 
     // Opened: its first frame holds nothing of it yet; once drawn, the strip asks for the first
     // look beside the peaks, and it is in before the overview that a whole decode builds.
+    // Nothing else of earlier work waits in the pool ahead of the reads this open asks for.
+    ASSERT_TRUE(workPool().waitForDone(30'000));
+    QCoreApplication::processEvents();
     study().show(opened);
     strip.setMemo(opened);
     QImage bare(strip.size(), QImage::Format_ARGB32_Premultiplied);
