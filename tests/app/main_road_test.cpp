@@ -8090,6 +8090,9 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
     // Where the row stands now: the list builds its rows again as it likes.
     QTest::mouseClick(handleOf(list), Qt::LeftButton, {}, row->playButton()->mapTo(window(), row->playButton()->rect().center()));
     ASSERT_TRUE(test::eventually(playbackBar)) << "the playback bar shows the take playing";
+    // Risen all the way: the page's place is read over the bar as it stands.
+    auto *risen = static_cast<PlaybackBar *>(root()->layer(QStringLiteral("PlaybackBar")));
+    ASSERT_TRUE(test::eventually([&] { return risen->rise() == 1 && risen->height() == risen->sizeHint().height(); }));
     ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page to its end over the bar";
     ASSERT_TRUE(test::eventually([&] { return inSight(row = list->cardFor(id)); })) << "the take's row in sight";
     const int rowY = row->mapTo(window(), QPoint()).y();
