@@ -15,11 +15,14 @@
 # screen stands whole (its header as it ends, its strip holding bars), the time to its first
 # bars and to its finest (the strip's last change), and the strip's share of ink when whole.
 # Prints, for each kind of open of the long memo and of the others, each figure's median and
-# slowest in milliseconds, and the opens' longest gaps in the order they came.
+# slowest in milliseconds, and the opens' longest gaps in the order they came: first on the
+# machine as it is, then again beside a load of its own (four processes spinning, "load" cores,
+# 4 unless told), as the app meets a machine at work.
 # Goal: the first frame within 33 ms of the click and every later one within 33 ms of the one
-# before until the screen is whole, a memo's first open ever too; never a whole screen with an
-# empty strip.
-# Usage: bench/memo_open_bench.sh [build folder] [rounds, 2 or more] [long memo's seconds]
+# before until the screen is whole, a memo's first open ever too, quiet and beside the load; the
+# strip's first bars in before the screen's 0.2 s fade is half done (first bars within 0.1 s of
+# the first frame), never a whole screen with an empty strip.
+# Usage: bench/memo_open_bench.sh [build folder] [rounds, 2 or more] [long memo's seconds] [load cores, 0: none]
 # Needs Xvfb, openbox, xdotool, gcc, sox, ffmpeg and the X11 and XTest headers (Debian: xvfb
 # openbox xdotool gcc sox ffmpeg libx11-dev libxtst-dev); the build folder's page_change_library
 # and vellory-selftest.
@@ -27,6 +30,7 @@ set -eu
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-3}
 seconds=${3:-449}
+load=${4:-4}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/vellory-memo-open.XXXXXX)
 library_seconds=$seconds
@@ -71,28 +75,49 @@ opens() { # round, kind of the first opens: all five memos, each opened twice
     done
     quit
 }
-for n in $(seq "$rounds"); do
-    rm -rf "$HOME"
-    cp -a "$work/first-run-home" "$HOME"
-    opens "$n" ever
-    opens "$n" first
-done
+rounds_of_opens() {
+    : >"$work/times"
+    for n in $(seq "$rounds"); do
+        rm -rf "$HOME"
+        cp -a "$work/first-run-home" "$HOME"
+        opens "$n" ever
+        opens "$n" first
+    done
+}
 
 # Fields of a line of times: part kind first whole gap bars finest ink frames.
-for part in ever first later; do
-    for kind in long short; do
-        grep -q "^$part $kind " "$work/times" || continue
-        what=$(case $part in ever) echo "first open ever";; first) echo "first open since the launch";; *) echo "later open";; esac)
-        who=$([ $kind = long ] && echo "the long memo" || echo "a short memo")
-        figure() { # field, name
-            grep "^$part $kind " "$work/times" | cut -d' ' -f$1 | sort -n | awk -v name="$2" '
-                { t[NR] = $1 }
-                END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
-                      printf "%s median %.1f ms, slowest %.1f", name, m, t[NR] }'
-        }
-        inturn=$(grep "^$part $kind " "$work/times" | cut -d' ' -f5 | tr '\n' ' ')
-        least=$(grep "^$part $kind " "$work/times" | cut -d' ' -f8 | sort -n | head -1)
-        n=$(grep -c "^$part $kind " "$work/times")
-        echo "$what, $who, over $n opens: $(figure 3 "first frame"); $(figure 5 "longest gap until whole"); $(figure 4 "whole"); $(figure 6 "first bars"); $(figure 7 "finest bars"); least ink when whole $least (gaps in turn: $inturn)"
+report() {
+    for part in ever first later; do
+        for kind in long short; do
+            grep -q "^$part $kind " "$work/times" || continue
+            what=$(case $part in ever) echo "first open ever";; first) echo "first open since the launch";; *) echo "later open";; esac)
+            who=$([ $kind = long ] && echo "the long memo" || echo "a short memo")
+            figure() { # field, name
+                grep "^$part $kind " "$work/times" | cut -d' ' -f$1 | sort -n | awk -v name="$2" '
+                    { t[NR] = $1 }
+                    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2;
+                          printf "%s median %.1f ms, slowest %.1f", name, m, t[NR] }'
+            }
+            inturn=$(grep "^$part $kind " "$work/times" | cut -d' ' -f5 | tr '\n' ' ')
+            least=$(grep "^$part $kind " "$work/times" | cut -d' ' -f8 | sort -n | head -1)
+            n=$(grep -c "^$part $kind " "$work/times")
+            echo "$what, $who, over $n opens: $(figure 3 "first frame"); $(figure 5 "longest gap until whole"); $(figure 4 "whole"); $(figure 6 "first bars"); $(figure 7 "finest bars"); least ink when whole $least (gaps in turn: $inturn)"
+        done
     done
+}
+
+echo "Quiet (the machine's load as it stood: $(cut -d' ' -f1-3 /proc/loadavg)):"
+rounds_of_opens
+report
+[ "$load" -gt 0 ] || exit 0
+spinners=
+for i in $(seq "$load"); do
+    sh -c 'while :; do :; done' &
+    spinners="$spinners $!"
+    pids="$pids $!"
 done
+sleep 2
+echo "Beside a load of $load spinning processes (the machine's load then: $(cut -d' ' -f1-3 /proc/loadavg)):"
+rounds_of_opens
+for pid in $spinners; do kill "$pid" 2>/dev/null || true; done
+report

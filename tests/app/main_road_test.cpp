@@ -4420,8 +4420,10 @@ TEST_F(MainRoadSongPage, ASongExportedAsWAVOntoADiskThatFillsSaysTheDiskIsFull)
 // folder panel a place typed into its field, the keys through the panel's window, and one click
 // on "Save here" through the window or Return. The copies land in the folder typed: one the
 // panel's list picks out among the folders it shows, with a trailing slash or without, and one
-// that stands elsewhere. A path that is no folder, missing or a file, is said to be none under
-// the field and the panel stays up.
+// that stands elsewhere, one from the home with "~", one in the folder shown with a trailing
+// slash, and one typed after another was picked in the list (what was typed wins). A path that
+// is no folder, missing or a file, is said to be none directly under the field, in a room that
+// was there before, so nothing moves, and the panel stays up.
 TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
 {
     QUuid opened;
@@ -4430,7 +4432,7 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
     QTemporaryDir places(QDir::homePath() + QStringLiteral("/places-XXXXXX"));
     ASSERT_TRUE(places.isValid());
     const QString base = QDir::cleanPath(places.path());
-    for (const char *folder : {"saved/again", "picked/inner"})
+    for (const char *folder : {"saved/again", "picked/inner", "tilde/inner", "typed"})
         ASSERT_TRUE(QDir(base).mkpath(QString::fromLatin1(folder)));
     QFile notes(base + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly) && notes.write("words") == 5);
@@ -4441,7 +4443,9 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
     {
         QString path;
         Press press;
-        QString told; // what the panel says; empty: it goes and the copies land in `path`
+        QString told; // what the panel says; empty: it goes and the copies land in `lands`, else in `path`
+        QString pick = {};  // a folder of the list clicked before the typing
+        QString lands = {};
     };
     struct Case
     {
@@ -4460,6 +4464,13 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
         {"a path that is no folder",
          {{missing, Press::saveHere, QStringLiteral("There's no folder at ") + missing + u'.'},
           {file, Press::returnKey, file + QStringLiteral(" is a file, not a folder.")}}},
+        {"a folder typed from the home with \"~\"",
+         {{QStringLiteral("~") + base.mid(QDir::homePath().size()) + QStringLiteral("/tilde"), Press::saveHere, {}, {},
+           base + QStringLiteral("/tilde")}}},
+        {"a folder in the one shown, typed with a trailing slash",
+         {{QStringLiteral("inner/"), Press::saveHere, {}, {}, base + QStringLiteral("/tilde/inner")}}},
+        {"a folder picked in the list, then another typed: the typed one",
+         {{base + QStringLiteral("/typed"), Press::saveHere, {}, QStringLiteral("Vellory Songs")}}},
     };
     const auto copiesIn = [](const QString &place) {
         QStringList found;
@@ -4491,7 +4502,45 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
                 return;
             driver.stop();
             QWindow *window = panel->windowHandle();
+            // Where the field, the list and the buttons stand: words coming or going move none.
+            const auto standing = [panel] {
+                QList<QRect> at;
+                for (const char *name : {"fileNameEdit", "listView", "fileTypeCombo"})
+                    if (auto *w = panel->findChild<QWidget *>(QString::fromLatin1(name)))
+                        at << QRect(w->mapTo(panel, QPoint()), w->size());
+                for (const QString &title : {QStringLiteral("Save here"), QStringLiteral("Cancel")})
+                    if (QWidget *w = button(panel, title))
+                        at << QRect(w->mapTo(panel, QPoint()), w->size());
+                return at;
+            };
+            const QList<QRect> stoodFirst = standing();
             for (const Typed &typed : c.typed) {
+                if (!typed.pick.isEmpty()) {
+                    // The panel's list of folders, whichever of its two views shows.
+                    QAbstractItemView *list = nullptr;
+                    for (const char *name : {"listView", "treeView"})
+                        if (auto *view = panel->findChild<QAbstractItemView *>(QString::fromLatin1(name)); view && view->isVisible())
+                            list = view;
+                    QModelIndex row;
+                    const bool listed = list && test::eventually([&] {
+                        for (int i = 0; i < list->model()->rowCount(list->rootIndex()) && !row.isValid(); ++i)
+                            if (list->model()->index(i, 0, list->rootIndex()).data().toString() == typed.pick)
+                                row = list->model()->index(i, 0, list->rootIndex());
+                        return row.isValid();
+                    });
+                    if (!listed) {
+                        trouble = QStringLiteral("the list never showed ") + typed.pick;
+                        panel->reject();
+                        return;
+                    }
+                    QTest::mouseClick(window, Qt::LeftButton, {},
+                                      list->viewport()->mapTo(panel, list->visualRect(row).center()));
+                    if (!test::eventually([&] { return list->selectionModel()->isSelected(row); })) {
+                        trouble = QStringLiteral("a click did not pick ") + typed.pick;
+                        panel->reject();
+                        return;
+                    }
+                }
                 // The keys go where the panel put them, its field; for a second path, a click
                 // into the field and its text picked out, for the typing to replace.
                 auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
@@ -4538,6 +4587,40 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
                     panel->reject();
                     return;
                 }
+                // The words stand in a room of their own directly under the field, and the
+                // field, the list and the buttons stay where they stood before them.
+                QLabel *words = nullptr;
+                for (QLabel *label : panel->findChildren<QLabel *>())
+                    if (label->isVisible() && label->text() == typed.told)
+                        words = label;
+                auto *fieldNow = panel->findChild<QWidget *>(QStringLiteral("fileNameEdit"));
+                auto *types = panel->findChild<QWidget *>(QStringLiteral("fileTypeCombo"));
+                const QRect said(words->mapTo(panel, QPoint()), words->size());
+                const QRect typedIn(fieldNow->mapTo(panel, QPoint()), fieldNow->size());
+                const bool under = said.top() >= typedIn.bottom() && said.top() - typedIn.bottom() <= 12
+                                   && said.left() < typedIn.right() && said.right() > typedIn.left()
+                                   && (!types || !types->isVisible() || said.bottom() <= types->mapTo(panel, QPoint()).y());
+                if (!under || standing() != stoodFirst) {
+                    trouble = QStringLiteral("the words moved the panel or stand away from its field, for ") + typed.path;
+                    panel->reject();
+                    return;
+                }
+                // The user clicks back into the field (a click on "Save here" took the focus) and types.
+                QTest::mouseClick(window, Qt::LeftButton, {}, typedIn.center());
+                QTest::keyClick(window, Qt::Key_Backspace);
+                if (!test::eventually([&] { return !toldIn(panel).contains(typed.told); }) || standing() != stoodFirst) {
+                    QStringList moved;
+                    const QList<QRect> now = standing();
+                    for (qsizetype i = 0; i < now.size() && i < stoodFirst.size(); ++i)
+                        if (now[i] != stoodFirst[i])
+                            moved << QStringLiteral("%1: %2,%3 %4x%5 to %6,%7 %8x%9").arg(i).arg(stoodFirst[i].x()).arg(stoodFirst[i].y())
+                                         .arg(stoodFirst[i].width()).arg(stoodFirst[i].height()).arg(now[i].x()).arg(now[i].y())
+                                         .arg(now[i].width()).arg(now[i].height());
+                    trouble = QStringLiteral("the first key typed after the words moved the panel, for ") + typed.path
+                              + QStringLiteral(": ") + moved.join(QStringLiteral("; "));
+                    panel->reject();
+                    return;
+                }
             }
             if (panel->isVisible()) {
                 QWidget *cancel = button(panel, QStringLiteral("Cancel"));
@@ -4569,7 +4652,7 @@ TEST_F(MainRoadSongPage, TheExportsFolderPanelGivesTheFolderTypedInItsField)
             continue;
         }
         // The song's folder in the folder typed, a copy of each take in it.
-        const QString place = QDir::cleanPath(last.path);
+        const QString place = QDir::cleanPath(last.lands.isEmpty() ? last.path : last.lands);
         EXPECT_TRUE(test::eventually([&] { return copiesIn(place).size() == takes; }, 20'000))
             << "in " << place.toStdString() << ": " << copiesIn(place).join(", ").toStdString() << "; beside it: "
             << copiesIn(QFileInfo(place).path()).join(", ").toStdString();
@@ -8048,6 +8131,9 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
     // Where the row stands now: the list builds its rows again as it likes.
     QTest::mouseClick(handleOf(list), Qt::LeftButton, {}, row->playButton()->mapTo(window(), row->playButton()->rect().center()));
     ASSERT_TRUE(test::eventually(playbackBar)) << "the playback bar shows the take playing";
+    // Risen all the way: the page's place is read over the bar as it stands.
+    auto *risen = static_cast<PlaybackBar *>(root()->layer(QStringLiteral("PlaybackBar")));
+    ASSERT_TRUE(test::eventually([&] { return risen->rise() == 1 && risen->height() == risen->sizeHint().height(); }));
     ASSERT_TRUE(wheelDown(true)) << "the wheel scrolls the page to its end over the bar";
     ASSERT_TRUE(test::eventually([&] { return inSight(row = list->cardFor(id)); })) << "the take's row in sight";
     const int rowY = row->mapTo(window(), QPoint()).y();

@@ -269,9 +269,10 @@ const QMap<QString, QString> &notSwept()
             r.insert(QString::fromLatin1(name), deletedWarning);
         r.insert(QStringLiteral("CountingBand"),
                  QStringLiteral("stands only while an import counts the files it found, and the sweep imports nothing"));
-        r.insert(QStringLiteral("ExportFolderPanel"),
-                 QStringLiteral("the toolkit's own folder panel, drawn at the desktop's size rather than the interface size; "
-                                "the main road types into it"));
+        for (const char *name : {"ExportFolderPanel", "PanelWords"})
+            r.insert(QString::fromLatin1(name),
+                     QStringLiteral("the toolkit's own folder panel and its words, drawn at the desktop's size rather than the "
+                                    "interface size; the main road types into it"));
         r.insert(QStringLiteral("DupesToggle"),
                  QStringLiteral("needs recordings an import skipped as already in the library, and the sweep imports nothing"));
         for (const char *name : {"ExportProgressBar", "ExportTapes"})

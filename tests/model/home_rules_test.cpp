@@ -171,12 +171,13 @@ protected:
         return QDateTime(QDate(2026, 3, 4), QTime(hour, minute), Qt::LocalTime);
     }
     // Every line the rule can give at this moment, drawing each candidate in turn.
-    static QSet<QString> reachable(const QDateTime &now, bool selfCheck = false)
+    static QSet<QString> reachable(const QDateTime &now, bool selfCheck = false, bool nothingNew = false)
     {
         QSet<QString> lines;
         for (int pick = 0; pick < 13; ++pick) {
             const QVariant last = Defaults::shared().value("lastGreeting");
-            lines.insert(pickGreeting(Defaults::shared(), {false, selfCheck, now, [pick](int bound) { return pick % bound; }}));
+            lines.insert(pickGreeting(Defaults::shared(),
+                                      {false, selfCheck, now, [pick](int bound) { return pick % bound; }, nothingNew}));
             Defaults::shared().setValue("lastGreeting", last);
         }
         return lines;
@@ -206,6 +207,20 @@ TEST_F(GreetingTest, TheHourAddsItsLineAndTheLastLineIsNeverDrawnAgain)
     }
 }
 
+TEST_F(GreetingTest, NothingNewLeavesOutOnlyTheLineThatAsksForANewMemo)
+{
+    const struct
+    {
+        bool nothingNew;
+        int lines;
+    } cases[] = {{false, 12}, {true, 11}};
+    for (const auto &c : cases) {
+        const QSet<QString> lines = reachable(at(7), false, c.nothingNew);
+        EXPECT_EQ(lines.contains("Got a new one?"), !c.nothingNew);
+        EXPECT_EQ(lines.size(), c.lines) << "every other line of the hour can still come";
+    }
+}
+
 TEST_F(GreetingTest, TheFirstVisitWelcomesAndStoresNothing)
 {
     Defaults::shared().setValue("lastGreeting", "Hello again.");
@@ -218,9 +233,9 @@ TEST_F(GreetingTest, TheFirstVisitWelcomesAndStoresNothing)
 TEST_F(GreetingTest, TheGreetingStaysWhileTheAppRuns)
 {
     Defaults::shared().setValue("homeSeen", true);
-    const QString first = homeGreeting(Defaults::shared(), at(4, 59), [](int bound) { return bound - 1; });
+    const QString first = homeGreeting(Defaults::shared(), at(4, 59), false, [](int bound) { return bound - 1; });
     EXPECT_EQ(first, "Up late?");
-    EXPECT_EQ(homeGreeting(Defaults::shared(), at(11), [](int) { return 0; }), first);
+    EXPECT_EQ(homeGreeting(Defaults::shared(), at(11), false, [](int) { return 0; }), first);
 }
 
 TEST_F(GreetingTest, OnlyASelfCheckBuildReadsAnEverydayDevGreeting)

@@ -11,15 +11,21 @@ namespace {
 const QString kLastGreeting = QStringLiteral("lastGreeting");
 const QString kUpLate = QStringLiteral("Up late?");
 const QString kMorning = QStringLiteral("Morning.");
+const QString kAsksForNew = QStringLiteral("Got a new one?");
 
 std::optional<bool> g_firstVisit;
 std::optional<QString> g_greeting;
 
-QString drawGreeting(int hour, const std::optional<QString> &previous, const GreetingDraw &draw)
+GreetingDraw g_nextDraw;
+
+QString drawGreeting(int hour, const std::optional<QString> &previous, const GreetingDraw &draw, bool nothingNew = false)
 {
     QStringList candidates = greetingLines(hour);
     if (previous)
         candidates.removeAll(*previous);
+    // Beside "Nothing new since last time." the page must not ask for a new memo.
+    if (nothingNew)
+        candidates.removeAll(kAsksForNew);
     return candidates.at(std::clamp(draw(int(candidates.size())), 0, int(candidates.size()) - 1));
 }
 } // namespace
@@ -70,7 +76,7 @@ QString pickGreeting(Defaults &defaults, const GreetingInputs &in)
     const QVariant stored = defaults.value(kLastGreeting);
     const std::optional<QString> previous =
         stored.typeId() == QMetaType::QString ? std::optional<QString>(stored.toString()) : std::nullopt;
-    const QString line = drawGreeting(in.now.time().hour(), previous, in.draw);
+    const QString line = drawGreeting(in.now.time().hour(), previous, in.draw, in.nothingNew);
     defaults.setValue(kLastGreeting, line);
     return line;
 }
@@ -82,17 +88,19 @@ bool homeFirstVisit(Defaults &defaults)
     return *g_firstVisit;
 }
 
-QString homeGreeting(Defaults &defaults, const QDateTime &now, const GreetingDraw &draw)
+QString homeGreeting(Defaults &defaults, const QDateTime &now, bool nothingNew, const GreetingDraw &draw)
 {
     if (!g_greeting)
-        g_greeting = pickGreeting(defaults, {homeFirstVisit(defaults), isSelfCheckBuild(), now.toLocalTime(), draw});
+        g_greeting = pickGreeting(defaults, {homeFirstVisit(defaults), isSelfCheckBuild(), now.toLocalTime(),
+                                             g_nextDraw ? g_nextDraw : draw, nothingNew});
     return *g_greeting;
 }
 
-void resetHomeGreetingForTests()
+void resetHomeGreetingForTests(GreetingDraw nextDraw)
 {
     g_firstVisit.reset();
     g_greeting.reset();
+    g_nextDraw = std::move(nextDraw);
 }
 
 bool greetingSelfCheck(const GreetingDraw &draw)

@@ -30,6 +30,7 @@ struct GreetingInputs
     bool selfCheckBuild = false;
     QDateTime now;  // local time of the user
     GreetingDraw draw;
+    bool nothingNew = false; // Home's "New since last time" lists no memo: "Got a new one?" is left out
 };
 // The rule: first visit, then the self-check build's "devGreeting", then a draw among the
 // hour's lines without the last one, stored under "lastGreeting".
@@ -38,9 +39,11 @@ QString pickGreeting(Defaults &defaults, const GreetingInputs &in);
 // True unless "homeSeen" is stored true at the first call; fixed for the process after.
 bool homeFirstVisit(Defaults &defaults);
 // The greeting of this process: the first call chooses it.
-QString homeGreeting(Defaults &defaults, const QDateTime &now, const GreetingDraw &draw = systemGreetingDraw());
-// Forgets the process-wide greeting and first-visit answer (tests).
-void resetHomeGreetingForTests();
+QString homeGreeting(Defaults &defaults, const QDateTime &now, bool nothingNew = false,
+                     const GreetingDraw &draw = systemGreetingDraw());
+// Forgets the process-wide greeting and first-visit answer (tests); `nextDraw`, when given,
+// draws the next greeting in place of the one the caller passes.
+void resetHomeGreetingForTests(GreetingDraw nextDraw = {});
 
 // 1000 draws in memory over the hours: no repeat, every line drawn, the lists as they should be.
 bool greetingSelfCheck(const GreetingDraw &draw = systemGreetingDraw());

@@ -1,5 +1,7 @@
 #include "selfcheck/session25-part2/menu_bar_entries.h"
 
+#include <algorithm>
+
 #include "app/main_commands.h"
 #include "app/main_window.h"
 #include "app/menu_bar_state.h"
@@ -41,6 +43,12 @@ QString describeMenuEntry(const MenuBarEntry &entry)
     if (!entry.item->shortcut().isEmpty())
         text += QLatin1Char(' ') + entry.item->shortcut().toString(QKeySequence::PortableText);
     return text + (entry.item->isEnabled() ? QStringLiteral(" on") : QStringLiteral(" off"));
+}
+
+bool anyMenuHolds(const QList<MenuBarEntry> &entries, const QString &title)
+{
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [&title](const MenuBarEntry &entry) { return entry.item && entry.item->text() == title; });
 }
 
 QAction *menuBarItem(const QString &path, const QString &title)

@@ -25,6 +25,8 @@ QList<MenuBarEntry> menuBarEntries(MainCommands *commands);
 // path + " > " + title, then " " + the shortcut when there is one, then " on" or " off":
 // "Song > New song Ctrl+N on".
 QString describeMenuEntry(const MenuBarEntry &entry);
+// Whether any of the entries, in whichever menu, is titled `title`.
+bool anyMenuHolds(const QList<MenuBarEntry> &entries, const QString &title);
 // The command of the first entry with this path and title, listed afresh; none when missing.
 QAction *menuBarItem(const QString &path, const QString &title);
 // Fires the command as a click on its menu would, after a refresh; false when it is missing

@@ -62,10 +62,7 @@ void pictureUpdateWindow()
 // Found in whichever menu holds it; the note names Help, where it is meant to stand.
 bool helpHasCheckForUpdates()
 {
-    const QList<MenuBarEntry> entries = menuBarEntries();
-    return std::any_of(entries.begin(), entries.end(), [](const MenuBarEntry &entry) {
-        return entry.item && entry.item->text() == QStringLiteral("Check for updates…");
-    });
+    return anyMenuHolds(menuBarEntries(), QStringLiteral("Check for updates…"));
 }
 
 } // namespace

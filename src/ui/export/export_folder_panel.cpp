@@ -3,6 +3,7 @@
 #include "platform/announce.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
@@ -15,6 +16,81 @@
 #include <QPushButton>
 
 namespace vellory {
+namespace {
+// The words under the field: one line that always takes its room, shown or not, so nothing
+// below it moves when they come or go. A path too long for the line is cut in its middle.
+class PanelWords : public QLabel
+{
+public:
+    explicit PanelWords(QWidget *parent) : QLabel(parent)
+    {
+        setTextInteractionFlags(Qt::NoTextInteraction);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(fontMetrics().height() + 4);
+    }
+    QString words() const { return m_words; }
+    void setWords(const QString &words)
+    {
+        m_words = words;
+        setAccessibleName(words);
+        setToolTip(words);
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            setFixedHeight(fontMetrics().height() + 4);
+            fit();
+        }
+    }
+
+private:
+    void fit() { setText(fontMetrics().elidedText(m_words, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
+    QString m_words;
+};
+
+PanelWords *wordsOf(QLabel *label) { return static_cast<PanelWords *>(label); }
+
+// Puts `words` in a row of its own directly under the field's row, moving the rows below
+// down one and stretching what spans the field's row (the buttons) over the new row too.
+void placeUnderField(QGridLayout *grid, QWidget *field, QLabel *words)
+{
+    int fieldRow = grid->rowCount() - 1, column = 1, rows = 1, columns = 1;
+    if (field && grid->indexOf(field) >= 0)
+        grid->getItemPosition(grid->indexOf(field), &fieldRow, &column, &rows, &columns);
+    const int below = fieldRow + rows;
+    struct Placed
+    {
+        QLayoutItem *item;
+        int row, column, rows, columns;
+    };
+    QList<Placed> moved;
+    for (int i = 0; i < grid->count(); ++i) {
+        Placed p{grid->itemAt(i), 0, 0, 0, 0};
+        grid->getItemPosition(i, &p.row, &p.column, &p.rows, &p.columns);
+        if (p.row >= below)
+            ++p.row;
+        else if (p.row + p.rows > below)
+            ++p.rows;
+        else
+            continue;
+        moved.append(p);
+    }
+    for (const Placed &p : moved)
+        grid->removeItem(p.item);
+    for (const Placed &p : moved)
+        grid->addItem(p.item, p.row, p.column, p.rows, p.columns);
+    grid->addWidget(words, below, column, 1, columns);
+}
+} // namespace
 
 ExportFolderPanel::ExportFolderPanel(QWidget *parent, const QString &startIn, const QString &title)
     : QFileDialog(parent, title, startIn)
@@ -34,22 +110,13 @@ ExportFolderPanel::ExportFolderPanel(QWidget *parent, const QString &startIn, co
     for (QLineEdit *field : findChildren<QLineEdit *>())
         field->setCompleter(nullptr);
 
-    m_words = new QLabel(this);
+    m_words = new PanelWords(this);
     m_words->setObjectName(QStringLiteral("folderPanelWords"));
-    m_words->setWordWrap(true);
-    m_words->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_words->hide();
-    if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
-        // Under the field, in its column.
-        int row = 0, column = 1, rows = 1, columns = 1;
-        if (m_field)
-            grid->getItemPosition(grid->indexOf(m_field), &row, &column, &rows, &columns);
-        grid->addWidget(m_words, grid->rowCount(), column, 1, columns);
-    }
+    if (auto *grid = qobject_cast<QGridLayout *>(layout()))
+        placeUnderField(grid, m_field, m_words);
     if (m_field)
         connect(m_field, &QLineEdit::textChanged, this, [this] {
-            m_words->clear();
-            m_words->hide();
+            wordsOf(m_words)->setWords(QString());
             keepSaveHerePressable();
         });
     if (m_save)
@@ -90,7 +157,7 @@ QString ExportFolderPanel::namedPlace() const
     return QDir::cleanPath(shown);
 }
 
-QString ExportFolderPanel::told() const { return m_words->isVisible() ? m_words->text() : QString(); }
+QString ExportFolderPanel::told() const { return wordsOf(m_words)->words(); }
 
 void ExportFolderPanel::accept()
 {
@@ -101,8 +168,7 @@ void ExportFolderPanel::accept()
     }
     const QString place = namedPlace();
     if (const std::optional<QString> words = noFolderWords(place)) {
-        m_words->setText(*words);
-        m_words->show();
+        wordsOf(m_words)->setWords(*words);
         announce(*words);
         return;
     }

@@ -225,7 +225,9 @@ void HomeView::buildFull()
     m_headingBox = new QWidget;
     auto *headingLayout = new QVBoxLayout(m_headingBox);
     headingLayout->setContentsMargins(0, 0, 0, 0);
-    m_greeting = homeGreeting(m_model.defaults(), m_model.clock().now());
+    // Whether this is the first visit is fixed as the page is made, before its first showing
+    // stores that Home was seen; the line itself waits for the first refresh.
+    homeFirstVisit(m_model.defaults());
     titles->addWidget(m_headingBox);
     QFont statusFont = appFont(Face::instrumentSansMedium, 15 * s);
     m_status = new HomeText(QString(), statusFont, [](const QWidget *w) { return inkColour(0.75).in(w); });
@@ -372,6 +374,9 @@ void HomeView::refresh()
 
 void HomeView::fitGreeting()
 {
+    // The line is chosen at the first refresh; a resize before it has nothing to fit.
+    if (m_greeting.isEmpty())
+        return;
     const double s = interfaceScale();
     // The first of three forms that fits: 34 on one line, 28, then 28 shrunk as far as 0.7.
     const int room = m_headingBox->width() > 0 ? m_headingBox->width() : homeScaled(600);
@@ -385,7 +390,7 @@ void HomeView::fitGreeting()
         if (widthAt(size) > room)
             size = std::max(28 * s * 0.7, 28 * s * double(room) / std::max(1, widthAt(size)));
     }
-    if (m_heading && std::abs(size - m_headingSize) < 0.01)
+    if (m_heading && std::abs(size - m_headingSize) < 0.01 && m_heading->text() == m_greeting)
         return;
     delete m_heading;
     m_headingSize = size;
@@ -403,7 +408,6 @@ void HomeView::refreshFull()
     const qint64 memos = MemoCard::heardCount(m_model, m_model.songs().allMemos());
     const qint64 songs = m_model.songs().state().songs.size();
     const qint64 connections = m_model.windows().shownConnections();
-    fitGreeting();
     m_status->setText(homeStatusLine(memos, songs, connections));
     m_building->refresh();
     m_waitingLine->refresh();
@@ -424,6 +428,10 @@ void HomeView::refreshFull()
     }
     refreshClosest(closestSongsOf(candidates, pickUp));
     m_newSince->refresh(all);
+    // Chosen once the card beside it knows whether anything is new.
+    if (m_greeting.isEmpty())
+        m_greeting = homeGreeting(m_model.defaults(), m_model.clock().now(), m_newSince->rows().isEmpty());
+    fitGreeting();
     refreshLatest(all);
     refreshConnections();
 

@@ -1196,9 +1196,16 @@ void MemoList::focusOutEvent(QFocusEvent *event)
 
 void MemoList::resizeEvent(QResizeEvent *event)
 {
+    // A list read to its end stays at its end as it grows shorter (the playback bar rising
+    // under it takes its room): its last row stays in view above the bar, not behind it.
+    QScrollBar *bar = verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() >= bar->maximum();
+    const bool shorter = event->oldSize().height() > event->size().height();
     QScrollArea::resizeEvent(event);
     m_topFade->setGeometry(0, 0, viewport()->width(), int(std::ceil(kMemoListTopFade * memoListScale())));
     relayout();
+    if (atEnd && shorter)
+        bar->setValue(bar->maximum());
 }
 
 double MemoList::topFadeHeight() const { return m_topFade->fadeHeight(); }

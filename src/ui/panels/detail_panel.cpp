@@ -78,12 +78,14 @@ QVBoxLayout *detailColumn(QWidget *panel)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto *inner = new QWidget;
-    inner->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(inner);
     const int pad = int(std::lround(detailScaled(20)));
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(int(std::lround(detailScaled(18))));
     scroll->setWidget(inner);
+    // Taking the column in, the scroll area fills it with the window's paper: the ground under
+    // the panel (the side panel's, the sheet's) shows through instead.
+    inner->setAutoFillBackground(false);
     outer->addWidget(scroll);
     return column;
 }

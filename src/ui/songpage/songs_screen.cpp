@@ -51,6 +51,13 @@ protected:
     }
 };
 
+// The panel sheet's ground: the raised card's colour edge to edge, under the panel.
+class PanelSheetGround : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::raisedCard.in(this)); }
+};
+
 } // namespace
 
 SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host, SongPageHost &songPage, QWidget *parent)
@@ -189,7 +196,7 @@ void SongsScreen::syncSheets()
     const bool panelSheet = m_model.detail().has_value() && !wide();
     if (panelSheet && !m_panelSheet && isVisible()) {
         const double s = interfaceScale();
-        auto *content = new QWidget;
+        auto *content = new PanelSheetGround;
         auto *layout = new QVBoxLayout(content);
         layout->setContentsMargins(0, 0, 0, 0);
         if (QWidget *panel = m_host->detailPanel())

@@ -68,6 +68,25 @@ TEST(Session25Menus, CtrlNIsNewSongAloneAndNothingOpensAWindow)
         EXPECT_EQ(commandNHolds(c.entries), c.holds) << c.entries.size();
 }
 
+// The update test's look for "Check for updates…" goes through every menu, not Help alone.
+TEST(Session25Menus, AnItemIsFoundInWhicheverMenuHoldsIt)
+{
+    QAction check(QStringLiteral("Check for updates…")), about(QStringLiteral("About Vellory"));
+    const QString title = QStringLiteral("Check for updates…");
+    const struct
+    {
+        QList<MenuBarEntry> entries;
+        bool holds;
+    } cases[] = {
+        {{{QStringLiteral("Help"), &about}, {QStringLiteral("Help"), &check}}, true},
+        {{{QStringLiteral("Help"), &about}, {QStringLiteral("Vellory"), &check}}, true},
+        {{{QStringLiteral("Help"), &about}}, false},
+        {{}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(anyMenuHolds(c.entries, title), c.holds) << c.entries.size();
+}
+
 TEST(Session25Menus, TheFakeFetchRecordsEveryRequestAndAnswersLaterOrFails)
 {
     auto cells = std::make_shared<FakeReleaseCells>();

@@ -46,6 +46,7 @@
 #include "ui/tidy/tidy_close_button.h"
 #include "ui/songs/quiet_tile.h"
 #include "ui/songs/song_card.h"
+#include "ui/songs/cover_waveform.h"
 #include "model/relations/relations_model.h"
 
 #include <QPainter>
@@ -736,6 +737,27 @@ TEST_F(HomeViews, AClosestCardThatComesOrGoesFadesWhileTheOthersStay)
     EXPECT_TRUE(test::eventually([&] { return !gone; })) << "and is gone after its fade";
     for (SongCard *card : page.closestCards())
         EXPECT_EQ(wholeFade(card), 1);
+}
+
+// A refresh that keeps the closest songs shows their cards refreshed in the same turn: a frame
+// drawn right after it has the waveforms just read for their art, not the art without them.
+TEST_F(HomeViews, ClosestCardsThatStayShowTheirWaveformsInTheRefreshThatReadThem)
+{
+    library();
+    HomeView &page = home();
+    const QList<SongCard *> cards = page.closestCards();
+    ASSERT_FALSE(cards.isEmpty());
+    const std::vector<float> kept(kOverviewValues, 0.7f);
+    for (SongCard *card : cards) {
+        ASSERT_TRUE(card->waveform()->levels().empty()) << "nothing kept for its best take yet";
+        const std::optional<Memo> take = app->songsPage().bestTake(card->songID());
+        ASSERT_TRUE(take);
+        writeWaveformFile(kept, take->id);
+    }
+    page.refresh();
+    EXPECT_EQ(page.closestCards(), cards) << "the same cards stay";
+    for (SongCard *card : cards)
+        EXPECT_FALSE(card->waveform()->levels().empty()) << card->shownName().toStdString();
 }
 
 TEST_F(HomeViews, PicturesOfTheWaitingLineShowItsCardAndControls)

@@ -35,6 +35,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -265,6 +266,35 @@ TEST_F(SidePanelsTest, WhatFitsOpensOneMemosListAtATime)
 }
 
 // ---- heard words ----------------------------------------------------------------------------------
+
+// The heard lines' times stand in one column: right-aligned in digits of one width, "0:71" and
+// "0:78" (this fixture's clock) draw their "0:7" on the same pixels, whichever digit ends them.
+TEST_F(SidePanelsTest, HeardLinesTimesTakeDigitsOfOneWidth)
+{
+    const auto line = [](double start) { return HeardLine{{HeardWord{QStringLiteral("la"), start, start + 0.3, 0.9}}}; };
+    app->setFolder(QStringLiteral("/nowhere"));
+    test::fake(app->listener()).lyrics().insert(QStringLiteral("a1"), {line(71.0), line(78.0)});
+    HeardInMemoSection section(*app, QStringLiteral("a1"), texts());
+    ASSERT_EQ(section.rows().size(), 2);
+    QList<QImage> times;
+    QFont timeFont;
+    for (const QString &at : {QStringLiteral("0:71"), QStringLiteral("0:78")})
+        for (QWidget *row : section.rows())
+            for (QLabel *label : row->findChildren<QLabel *>())
+                if (label->text() == at) {
+                    QImage picture(label->size(), QImage::Format_ARGB32_Premultiplied);
+                    picture.fill(Qt::white);
+                    label->render(&picture);
+                    times << picture;
+                    timeFont = label->font();
+                }
+    ASSERT_EQ(times.size(), 2) << "each line's time on a label of its own";
+    // All but the last digit's cell, read with a little room to spare.
+    const QFontMetricsF metrics(timeFont);
+    const int cut = times[0].width() - int(std::ceil(metrics.horizontalAdvance(QLatin1Char('8')))) - 3;
+    ASSERT_GT(cut, 0);
+    EXPECT_EQ(times[0].copy(0, 0, cut, times[0].height()), times[1].copy(0, 0, cut, times[1].height()));
+}
 
 TEST_F(SidePanelsTest, HeardLinesAndHitsPlayFromJustBefore)
 {

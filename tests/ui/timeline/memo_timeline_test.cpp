@@ -6,6 +6,9 @@
 #include "ui/design/motion/whole_fade.h"
 #include "model/listening/listening_model.h"
 #include "ui/design_test_support.h"
+#include "fixtures/audio_fixtures.h"
+#include "platform/work_pool.h"
+#include <QThreadPool>
 #include "model/model_fixture.h"
 #include "model/study/study_actions.h"
 #include "playback/peaks.h"
@@ -516,6 +519,61 @@ TEST_F(MemoTimelineView, AReadWaitingForItsFrameGoesWhenAnotherMemoComesFirst)
     EXPECT_TRUE(readStarted(second)) << "its frame drawn, the second memo is read";
     EXPECT_TRUE(test::eventually([&] { return app->waveforms().waveforms().contains(second.id); }));
     EXPECT_FALSE(readStarted(first));
+}
+
+// A long memo opened for the first time ever: until its peaks and overview are in, the strip
+// draws a first look at its overview, asked for once the strip has drawn a frame of the memo.
+TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWaveform)
+{
+    const QString folder = fixtures::freshFolder();
+    // Ten minutes of AAC for the memo opened, as a recording is: its whole decode takes far
+    // longer than its first look's few short reads.
+    const auto longMemo = [&](const QString &id, int minutes, double seconds, const char *kind) {
+        Memo m = test::memo(id, QStringLiteral("Long jam ") + id, minutes, seconds);
+        m.url = folder + u'/' + id + QString::fromLatin1(kind);
+        return m;
+    };
+    const Memo looked = longMemo(QStringLiteral("looked"), 2, 120, ".wav");
+    const Memo opened = longMemo(QStringLiteral("opened"), 3, 600, ".m4a");
+    ASSERT_TRUE(fixtures::writeTone(looked.url, 220, 120, 8000));
+    ASSERT_TRUE(fixtures::writeTone(folder + QStringLiteral("/opened.wav"), 220, 600, 16000));
+    ASSERT_TRUE(fixtures::convertAudio(folder + QStringLiteral("/opened.wav"), opened.url));
+    app->songs().takeInLibrary({memo, looked, opened});
+
+    // Drawn from the first look alone: the strip has drawn no frame, so nothing finer is read.
+    study().show(looked);
+    MemoTimeline strip(*app);
+    strip.setWaveHeight(100);
+    strip.resize(1000, int(strip.sizeHint().height()));
+    strip.setMemo(looked);
+    ASSERT_TRUE(strip.columnsNow().empty());
+    app->waveforms().sketch(looked);
+    ASSERT_TRUE(test::eventually([&] { return app->waveforms().sketches().contains(looked.id); }));
+    ASSERT_FALSE(PeakStore::shared().ready().contains(looked.id));
+    ASSERT_FALSE(app->waveforms().waveforms().contains(looked.id));
+    const std::vector<float> columns = strip.columnsNow();
+    ASSERT_FALSE(columns.empty());
+    EXPECT_TRUE(std::any_of(columns.cbegin(), columns.cend(), [](float v) { return v > 0.1f; }));
+    QImage sketched(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    sketched.fill(Qt::transparent);
+    strip.render(&sketched);
+
+    // Opened: its first frame holds nothing of it yet; once drawn, the strip asks for the first
+    // look beside the peaks, and it is in before the overview that a whole decode builds.
+    // Nothing else of earlier work waits in the pool ahead of the reads this open asks for.
+    ASSERT_TRUE(workPool().waitForDone(30'000));
+    QCoreApplication::processEvents();
+    study().show(opened);
+    strip.setMemo(opened);
+    QImage bare(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::transparent);
+    strip.render(&bare);
+    EXPECT_GT(test::worstChannelDifference(bare, sketched), 60) << "the first look's bars are drawn";
+    QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall);
+    ASSERT_TRUE(test::eventually([&] {
+        return app->waveforms().sketches().contains(opened.id) || app->waveforms().waveforms().contains(opened.id);
+    }));
+    EXPECT_TRUE(app->waveforms().sketches().contains(opened.id)) << "the strip asked for a first look";
 }
 
 TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
