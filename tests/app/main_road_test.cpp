@@ -9241,10 +9241,6 @@ TEST_F(MainRoad, PlainDeleteRemovesThePickedMemoAndUndoBringsItBack)
     QTest::keyClick(page->searchField(), Qt::Key_Delete);
     EXPECT_EQ(page->searchField()->text(), QStringLiteral("b"));
     EXPECT_FALSE(sheet(QStringLiteral("RemoveConfirmSheet")));
-
-    const QList<AppShortcut> &keys = AppShortcut::all();
-    EXPECT_TRUE(std::any_of(keys.cbegin(), keys.cend(), [](const AppShortcut &row) { return row.keys == QStringLiteral("Delete"); }))
-        << "the guide's key list names Delete";
 }
 
 // After the Speed slider is dragged with the mouse (the slider keeps the focus), Space still

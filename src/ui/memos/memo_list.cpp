@@ -871,6 +871,12 @@ void MemoList::follow()
         takeFocusIfAsked();
     // The page may have become the one shown while this list stood (a quick way back).
     publishListOnScreen();
+    // A page change empties the list on screen, maybe after this list read the change: say it
+    // again once the change is through.
+    if (const PageKey page = m_model.currentPage(); !m_followedPage || !(*m_followedPage == page)) {
+        m_followedPage = page;
+        QMetaObject::invokeMethod(this, [this] { publishListOnScreen(); }, Qt::QueuedConnection);
+    }
     placeFlash();
     m_following = false;
 }

@@ -10,6 +10,7 @@
 #include "analysis/listening/lyric_search.h"
 #include "analysis/stems/chapter.h"
 #include "library/memo.h"
+#include "model/page_key.h"
 #include "songs/song_colour.h"
 #include "ui/design/interaction/view_pool.h"
 #include "ui/memos/memo_list_host.h"
@@ -208,6 +209,7 @@ private:
     std::optional<QString> m_renameAsked;
     bool m_onScreen = false;
     bool m_following = false;
+    std::optional<PageKey> m_followedPage; // the page shown when this list last followed the model
     int m_laidBottom = 0;
 };
 
