@@ -1,5 +1,6 @@
 #include "ui/playback/waveform_track.h"
 
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -25,28 +26,12 @@ QString trackClock(double seconds) { return GoodBitsSection::clockText(seconds);
 QFont trackLabelFont() { return appFont(Face::instrumentSansSemiBold, 11 * interfaceScale()); }
 
 // The whole track is one adjustable element: its name and value, five seconds a step.
-class WaveformTrackAccessible : public QAccessibleWidget
+class WaveformTrackAccessible : public SteppedSliderAccessible
 {
 public:
-    explicit WaveformTrackAccessible(WaveformTrack *track) : QAccessibleWidget(track, QAccessible::Slider) {}
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
+    explicit WaveformTrackAccessible(WaveformTrack *track)
+        : SteppedSliderAccessible(track, [track](int direction) { track->step(direction); }, true)
     {
-        if (t == QAccessible::Value)
-            return widget()->accessibleDescription();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString &name) override
-    {
-        auto *track = static_cast<WaveformTrack *>(widget());
-        if (name == increaseAction())
-            track->step(1);
-        else if (name == decreaseAction())
-            track->step(-1);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 #include "ui/design/motion/shown_fade.h"
 #include "ui/timeline/memo_timeline.h"
@@ -59,24 +60,12 @@ namespace {
 // The strip is heard as one adjustable element: its name, the player's time as its value,
 // five seconds a step. What is laid over it (the hint pill, the why panel, a note's field)
 // stays reachable.
-class MemoTimelineAccessible : public QAccessibleWidget
+class MemoTimelineAccessible : public SteppedSliderAccessible
 {
 public:
-    explicit MemoTimelineAccessible(MemoTimeline *timeline) : QAccessibleWidget(timeline, QAccessible::Slider) {}
-    QString text(QAccessible::Text t) const override
+    explicit MemoTimelineAccessible(MemoTimeline *timeline)
+        : SteppedSliderAccessible(timeline, [timeline](int direction) { timeline->step(direction); }, false)
     {
-        if (t == QAccessible::Value)
-            return widget()->accessibleDescription();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {increaseAction(), decreaseAction()}; }
-    void doAction(const QString &name) override
-    {
-        auto *timeline = static_cast<MemoTimeline *>(widget());
-        if (name == increaseAction())
-            timeline->step(1);
-        else if (name == decreaseAction())
-            timeline->step(-1);
     }
 };
 

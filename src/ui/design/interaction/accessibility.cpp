@@ -206,4 +206,43 @@ void markAsLink(QAbstractButton *button) { mark(button, kLink, true); }
 
 void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kFrequentlyUpdating, true); }
 
+SteppedSliderAccessible::SteppedSliderAccessible(QWidget *widget, std::function<void(int)> step, bool leaf)
+    : QAccessibleWidget(widget, QAccessible::Slider), m_step(std::move(step)), m_leaf(leaf)
+{
+}
+
+int SteppedSliderAccessible::childCount() const { return m_leaf ? 0 : QAccessibleWidget::childCount(); }
+
+QAccessibleInterface *SteppedSliderAccessible::child(int index) const
+{
+    return m_leaf ? nullptr : QAccessibleWidget::child(index);
+}
+
+int SteppedSliderAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    return m_leaf ? -1 : QAccessibleWidget::indexOfChild(child);
+}
+
+QAccessibleInterface *SteppedSliderAccessible::childAt(int x, int y) const
+{
+    return m_leaf ? nullptr : QAccessibleWidget::childAt(x, y);
+}
+
+QString SteppedSliderAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return widget()->accessibleDescription();
+    return QAccessibleWidget::text(t);
+}
+
+QStringList SteppedSliderAccessible::actionNames() const { return {increaseAction(), decreaseAction()}; }
+
+void SteppedSliderAccessible::doAction(const QString &name)
+{
+    if (name == increaseAction())
+        m_step(1);
+    else if (name == decreaseAction())
+        m_step(-1);
+}
+
 } // namespace vellory

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QAccessibleWidget>
+
+#include <functional>
+
 class QAbstractButton;
 class QWidget;
 
@@ -21,5 +25,25 @@ void markAsLink(QAbstractButton *button);
 // static text flagged as animated, the nearest the desktop's accessibility bus offers, its
 // name the widget's accessible name.
 void markAsFrequentlyUpdating(QWidget *widget);
+
+// A painted strip heard as a slider: its value the widget's accessible description, and the
+// increase and decrease actions stepping it one step forward or back. A leaf lists no children;
+// otherwise what is laid over the strip stays reachable.
+class SteppedSliderAccessible : public QAccessibleWidget
+{
+public:
+    SteppedSliderAccessible(QWidget *widget, std::function<void(int)> step, bool leaf);
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    QString text(QAccessible::Text t) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &name) override;
+
+private:
+    std::function<void(int)> m_step;
+    bool m_leaf;
+};
 
 } // namespace vellory
