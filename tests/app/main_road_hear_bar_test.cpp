@@ -24,24 +24,6 @@ protected:
             menu->close(false, QStringLiteral("test"));
         SongwritersRoad::TearDown();
     }
-    // The app as main() builds it, with the real memo player and the demo player sounding into
-    // outputs that no device pulls.
-    void launchSounding()
-    {
-        wiring.reset();
-        app.reset();
-        auto listener = std::make_unique<InstantListener>();
-        InstantListener *edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
-                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running),
-                                         AppStores::process());
-        app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };
-        edge->host = app.get();
-        wiring = std::make_unique<AppWiring>(*app);
-        window()->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
-    }
 };
 
 TEST_F(MainRoadHearBar, ARightClickOnTheBarOpensTheHeardSongsMenu)

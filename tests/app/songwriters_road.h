@@ -4,6 +4,9 @@
 // Songs, the recap put away, the guide found on screen).
 #include "app_road.h"
 #include "app/settings_window.h"
+#include "model/owned_player.h"
+#include "model/study/demo_actions.h"
+#include "platform/audio/audio_output.h"
 #include "model/navigation/navigation_model.h"
 #include "fixtures/audio_fixtures.h"
 #include "fixtures/musical_fixtures.h"
@@ -68,6 +71,24 @@ struct MemoFolder
 class SongwritersRoad : public AppRoad
 {
 protected:
+    // The app as main() builds it, with the real memo player and the demo player sounding into
+    // outputs that no device pulls.
+    void launchSounding()
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<InstantListener>();
+        InstantListener *edge = listener.get();
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), running),
+                                         AppStores::process());
+        app->demoActions().makeOutput = [] { return std::make_unique<audio::OfflineOutput>(); };
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    }
     // Ctrl+, on the main window, made active first: the Settings window, shown.
     void openSettingsByKey(SettingsWindow **settings)
     {

@@ -157,7 +157,7 @@ QStringList userStateChanged(const QMap<QString, QString> &before, const QMap<QS
     QStringList changed = stateFilesChanged(before, after);
     for (const char *heard : {"labels.json", "chapters.json", "analysis.json", "stems.json", "melody.json", "chords.json",
                               "lyrics.json", "besttakes.json", "goodbits.json", "junk.json", "features.json", "moments.json",
-                              "lengths.json"})
+                              "lengths.json", "styles.json"})
         changed.removeIf([&](const QString &name) { return name.startsWith(QLatin1String(heard)); });
     return changed;
 }
@@ -340,7 +340,7 @@ TEST(UnreadableRecordingsList, AStartThatGetsNoRowFromTheDatabaseKeepsEveryMemoI
         QStringList changed = stateFilesChanged(before, test::folderSnapshot(home.dataFolder()));
         for (const char *heard : {"labels.json", "chapters.json", "analysis.json", "stems.json", "melody.json", "chords.json",
                                   "lyrics.json", "besttakes.json", "goodbits.json", "junk.json", "features.json",
-                                  "moments.json"})
+                                  "moments.json", "styles.json"})
             changed.removeIf([&](const QString &name) { return name.startsWith(QLatin1String(heard)); });
         EXPECT_EQ(changed, QStringList()) << said.right(4000).toStdString();
     }
