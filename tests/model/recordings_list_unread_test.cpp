@@ -297,13 +297,19 @@ TEST_F(RecordingsListUnread, ALaunchThatGetsNoRowWithNoLastGoodReadKeepsTheSongs
             EXPECT_EQ(sortFileIdentity(), sortFile) << "nothing saved over the sort";
         }
         // The database mended: the next minute's read has every memo in its place by its own id.
+        // The minute's other reads (the folder's safety net) may still be reading the damaged
+        // list: they end first, and such a read leaves the retry for the minute after it.
+        ASSERT_TRUE(test::eventually([&] { return !m.refreshing(); }, 20000));
         ::chmod(QFile::encodeName(db).constData(), 0644);
         QFile back(db);
         ASSERT_TRUE(back.open(QIODevice::WriteOnly | QIODevice::Truncate));
         back.write(database);
         back.close();
-        clock.advance(60'000);
-        ASSERT_TRUE(test::eventually([&] { return heldIDs().size() == 3; }, 20000)) << heldIDs().join(",").toStdString();
+        for (int minute = 0; minute < 2 && heldIDs().size() != 3; ++minute) {
+            clock.advance(60'000);
+            test::eventually([&] { return heldIDs().size() == 3; }, 20000);
+        }
+        ASSERT_EQ(heldIDs().size(), 3) << heldIDs().join(",").toStdString();
         EXPECT_EQ(heldIDs(), (QStringList{"UID-1", "UID-2", "UID-3"}));
         EXPECT_EQ(m.songs().state().songs, saved.songs);
         EXPECT_EQ(m.songs().state().looseIDs, saved.looseIDs);
