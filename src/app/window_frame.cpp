@@ -47,7 +47,7 @@ QRect centredMainWindowFrame(const QRect &visible)
     return centredFrame(visible, QSize(width, height));
 }
 
-bool windowPlaceExamplesHold()
+bool windowPlaceExamplesHold(const MainFrameRule &rule)
 {
     // Laptops (80% is under 1280 by 820), large screens (80%), small ones (all of it).
     const struct
@@ -64,14 +64,28 @@ bool windowPlaceExamplesHold()
                    {{0, 25, 1180, 700}, {0, 25, 1180, 700}},
                    {{1512, -200, 1280, 1024}, {1512, -98, 1280, 820}}};
     for (const auto &screen : screens) {
-        const QRect frame = centredMainWindowFrame(screen.visible);
+        const QRect frame = rule(std::nullopt, {screen.visible}, screen.visible);
         if (frame != screen.frame || !screen.visible.contains(frame))
             return false;
         if (std::abs(midX(frame) - midX(screen.visible)) > 0.5 || std::abs(midY(frame) - midY(screen.visible)) > 0.5)
             return false;
     }
+    // A saved frame: kept where its title strip is on the screen, else pulled back onto it;
+    // one smaller than 980 by 640 grows to that.
+    const QRect laptop(0, 70, 1512, 855);
+    const struct
+    {
+        QRect saved, frame;
+    } savedFrames[] = {{{212, 131, 1100, 700}, {212, 131, 1100, 700}},
+                       {{3000, 200, 1100, 700}, {412, 200, 1100, 700}},
+                       {{100, 100, 300, 200}, {100, 100, 980, 640}}};
+    for (const auto &c : savedFrames)
+        if (rule(c.saved, {laptop}, laptop) != c.frame)
+            return false;
     return true;
 }
+
+bool windowPlaceExamplesHold() { return windowPlaceExamplesHold(restoredMainWindowFrame); }
 
 QRect restoredMainWindowFrame(const std::optional<QRect> &saved, const QList<QRect> &screens, const QRect &visible)
 {

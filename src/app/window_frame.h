@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -20,8 +21,13 @@ bool &framesUnconstrained();
 QRect centredFrame(const QRect &visible, const QSize &size);
 // The first-launch frame on a screen's usable area.
 QRect centredMainWindowFrame(const QRect &visible);
+// The frame to open with, as `restoredMainWindowFrame` gives it.
+using MainFrameRule = std::function<QRect(const std::optional<QRect> &saved, const QList<QRect> &screens,
+                                          const QRect &visible)>;
 // The first-launch rule on built-in screens: 80% of the usable area, centred, at least 1280
-// by 820 where that fits, never past the area.
+// by 820 where that fits, never past the area; and a saved frame kept, pulled back onto the
+// screen or grown to 980 by 640. `rule` is the opening rule under test.
+bool windowPlaceExamplesHold(const MainFrameRule &rule);
 bool windowPlaceExamplesHold();
 // The frame to open with: the saved one (grown to 980 by 640) when its title strip
 // is well on a screen, else pulled onto `visible`; the centred frame without one or

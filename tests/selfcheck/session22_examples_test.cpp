@@ -63,6 +63,28 @@ TEST(Session22Examples, CentringRoundsTheOriginHalfAwayFromZero)
     EXPECT_TRUE(Session22Tests::windowOpeningPlaceExamplesHold());
 }
 
+// The opening place examples catch an opening rule that gets a saved frame wrong: one that
+// never grows a tiny frame, one that never pulls a lost frame back, one that forgets it.
+TEST(Session22Examples, TheOpeningPlaceExamplesCatchAWrongSavedFrame)
+{
+    EXPECT_TRUE(windowPlaceExamplesHold(restoredMainWindowFrame));
+    const MainFrameRule neverGrows = [](const std::optional<QRect> &saved, const QList<QRect> &screens,
+                                        const QRect &visible) {
+        const QRect frame = restoredMainWindowFrame(saved, screens, visible);
+        return saved && saved->width() < 980 ? QRect(frame.topLeft(), saved->size()) : frame;
+    };
+    const MainFrameRule neverPullsBack = [](const std::optional<QRect> &saved, const QList<QRect> &screens,
+                                            const QRect &visible) {
+        return saved && saved->x() > visible.right() ? *saved : restoredMainWindowFrame(saved, screens, visible);
+    };
+    const MainFrameRule forgets = [](const std::optional<QRect> &, const QList<QRect> &, const QRect &visible) {
+        return centredMainWindowFrame(visible);
+    };
+    EXPECT_FALSE(windowPlaceExamplesHold(neverGrows));
+    EXPECT_FALSE(windowPlaceExamplesHold(neverPullsBack));
+    EXPECT_FALSE(windowPlaceExamplesHold(forgets));
+}
+
 TEST(Session22Examples, ANotTheSameAnswerOutlivesTheConnectionAndAnOlderFile)
 {
     EXPECT_TRUE(Session22Tests::notTheSameExamplesHold());

@@ -2,6 +2,7 @@
 // nine lines with its one skip.
 #include "model/listening/listening_model.h"
 #include "model/model_fixture.h"
+#include "model/updates/update_rules.h"
 #include "selfcheck/examples/session25_examples.h"
 #include "study/demo_records.h"
 
@@ -33,6 +34,15 @@ TEST(Session25Examples, TheAppsOwnListsHold)
 {
     EXPECT_TRUE(chapterSmoothingExamplesHold());
     EXPECT_TRUE(demoOrderExamplesHold());
+}
+
+// The update check examples judge the notes the window really lists: a window that listed
+// every note, or only two, fails them.
+TEST(Session25Examples, TheUpdateExamplesCatchAWindowListingTheWrongNotes)
+{
+    EXPECT_TRUE(updateCheckExamplesHold(listedNotes));
+    EXPECT_FALSE(updateCheckExamplesHold([](const LatestRelease &release) { return release.notes; }));
+    EXPECT_FALSE(updateCheckExamplesHold([](const LatestRelease &release) { return release.notes.mid(0, 2); }));
 }
 
 class Session25ExamplesRun : public ModelTest

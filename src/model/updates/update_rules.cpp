@@ -187,7 +187,11 @@ UpdateDecision decideUpdate(bool offered, const QString &skippedVersion, const Q
     return {updateOutcome::newer, true, true, manual};
 }
 
-bool updateCheckExamplesHold()
+QStringList listedNotes(const LatestRelease &release) { return release.notes.mid(0, 3); }
+
+bool updateCheckExamplesHold() { return updateCheckExamplesHold(listedNotes); }
+
+bool updateCheckExamplesHold(const ListedNotesRule &listed)
 {
     const auto order = [](const char *a, const char *b) {
         return compareVersions(QString::fromLatin1(a), QString::fromLatin1(b));
@@ -198,7 +202,7 @@ bool updateCheckExamplesHold()
         return false;
     const LatestRelease four{QStringLiteral("1.1"), 7, QStringLiteral("14.0"), QString(),
                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}};
-    if (four.notes.mid(0, 3) != QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+    if (listed(four) != QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
         return false;
     if (!meetsMinimumOS(QStringLiteral("14.0"), 14, 0, 0) || meetsMinimumOS(QStringLiteral("15.1"), 15, 0, 3))
         return false;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace vellory {
@@ -45,6 +46,9 @@ QNetworkRequest latestReleaseRequest();
 enum class VersionOrder { ascending, same, descending };
 VersionOrder compareVersions(const QString &a, const QString &b);
 bool meetsMinimumOS(const QString &minimum, qint64 major, qint64 minor, qint64 patch);
+
+// The notes the update window lists under the version line: the first three.
+QStringList listedNotes(const LatestRelease &release);
 
 // The release's own link when it is https on one of the maker's hosts, else the updates page.
 QUrl downloadURL(const std::optional<LatestRelease> &release);
@@ -84,7 +88,9 @@ struct UpdateDecision
 };
 UpdateDecision decideUpdate(bool offered, const QString &skippedVersion, const QString &releaseVersion, bool manual);
 
-// The built-in examples check.
+// The built-in examples check; `listed` is the window's notes rule under test.
+using ListedNotesRule = std::function<QStringList(const LatestRelease &release)>;
+bool updateCheckExamplesHold(const ListedNotesRule &listed);
 bool updateCheckExamplesHold();
 
 } // namespace vellory

@@ -74,7 +74,7 @@ QList<ExampleEntry> session25Examples()
         {QStringLiteral("stem heard examples"), &stemHeardSelfCheck},
         {QStringLiteral("a piano isn't a guitar or a bass examples"), &soundLabelRulesSelfCheck},
         {QStringLiteral("chapter smoothing and own sounds examples"), &chapterSmoothingExamplesHold},
-        {QStringLiteral("update check examples"), &updateCheckExamplesHold},
+        {QStringLiteral("update check examples"), [] { return updateCheckExamplesHold(); }},
     };
 }
 
