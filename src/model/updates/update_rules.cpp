@@ -187,6 +187,8 @@ UpdateDecision decideUpdate(bool offered, const QString &skippedVersion, const Q
     return {updateOutcome::newer, true, true, manual};
 }
 
+QStringList listedReleaseNotes(const LatestRelease &release) { return release.notes.mid(0, 3); }
+
 bool updateCheckExamplesHold()
 {
     const auto order = [](const char *a, const char *b) {
@@ -198,7 +200,7 @@ bool updateCheckExamplesHold()
         return false;
     const LatestRelease four{QStringLiteral("1.1"), 7, QStringLiteral("14.0"), QString(),
                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}};
-    if (four.notes.mid(0, 3) != QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
+    if (listedReleaseNotes(four) != QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})
         return false;
     if (!meetsMinimumOS(QStringLiteral("14.0"), 14, 0, 0) || meetsMinimumOS(QStringLiteral("15.1"), 15, 0, 3))
         return false;

@@ -46,6 +46,9 @@ enum class VersionOrder { ascending, same, descending };
 VersionOrder compareVersions(const QString &a, const QString &b);
 bool meetsMinimumOS(const QString &minimum, qint64 major, qint64 minor, qint64 patch);
 
+// The notes the update window lists: the first three, in order.
+QStringList listedReleaseNotes(const LatestRelease &release);
+
 // The release's own link when it is https on one of the maker's hosts, else the updates page.
 QUrl downloadURL(const std::optional<LatestRelease> &release);
 

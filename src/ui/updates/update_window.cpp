@@ -32,7 +32,6 @@ namespace vellory {
 namespace {
 
 const DynamicColour kPaper = dynamicColour(0xF5EEDD, 0x1B265B);
-constexpr int kMostNotes = 3;
 
 int scaled(double size) { return int(std::lround(size * interfaceScale())); }
 
@@ -117,7 +116,7 @@ UpdateView::UpdateView(std::optional<LatestRelease> release, std::function<void(
     if (m_release && !m_release->notes.isEmpty()) {
         auto *notes = new QVBoxLayout;
         notes->setSpacing(scaled(6));
-        for (const QString &note : m_release->notes.mid(0, kMostNotes)) {
+        for (const QString &note : listedReleaseNotes(*m_release)) {
             auto *row = new QHBoxLayout;
             row->setSpacing(scaled(8));
             QLabel *bullet = plainLabel(QStringLiteral("\u2022"), Face::instrumentSansRegular, 14 * s, ink, this);
@@ -253,7 +252,7 @@ void showUpdateResult(const std::optional<LatestRelease> &release, bool activate
     }
     QStringList shown{release || headingText.isEmpty() ? heading(release) : headingText, versionLine(release)};
     if (release)
-        shown += release->notes.mid(0, kMostNotes);
+        shown += listedReleaseNotes(*release);
     shown += buttonTitles(release.has_value());
     texts() = shown;
 
