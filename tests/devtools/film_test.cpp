@@ -287,6 +287,63 @@ TEST_F(FilmRecorderTest, AFailingEncoderEndsTheFilmAndTheTearDownRuns)
     EXPECT_FALSE(hoverHolds().filmHold);
 }
 
+// Keeps the settings the recorder opened it with; takes every picture.
+class SettingsKeepingEncoder final : public FilmEncoder
+{
+public:
+    explicit SettingsKeepingEncoder(std::optional<FilmSettings> *opened) : m_opened(opened) {}
+    std::optional<QString> open(const QString &, const FilmSettings &s) override
+    {
+        *m_opened = s;
+        return std::nullopt;
+    }
+    bool append(const QImage &, qint64) override { return true; }
+    bool finish() override { return true; }
+    QString failure() const override { return {}; }
+
+private:
+    std::optional<FilmSettings> *m_opened;
+};
+
+TEST_F(FilmRecorderTest, TheSizeAndBitRateSwitchesReachTheFilmsWriter)
+{
+    AppModel &m = make();
+    QStringList ran;
+    FilmRecorderParts parts;
+    parts.folder = folder.path();
+    parts.capture = [] { return filmColour(Qt::white); };
+    const struct
+    {
+        QVariant width, bitRate;
+        int filmWidth, filmHeight;
+        qint64 rate;
+    } cases[] = {
+        {QVariant(), QVariant(), 1600, 1000, 1150000},
+        {2400, 300000, 2400, 1500, 400000},
+        {1280, 2000000, 1600, 1000, 2000000},
+    };
+    for (const auto &c : cases) {
+        for (const auto &[key, value] : {std::pair{QStringLiteral("devFilmWidth"), c.width},
+                                         std::pair{QStringLiteral("devFilmBitRate"), c.bitRate}}) {
+            if (value.isValid())
+                Defaults::shared().setValue(key, value);
+            else
+                Defaults::shared().remove(key);
+        }
+        std::optional<FilmSettings> opened;
+        parts.makeEncoder = [&opened] { return std::make_unique<SettingsKeepingEncoder>(&opened); };
+        driveFilmTask(clock, recordFilmScene(oneSecond(ran), m, parts));
+        ASSERT_TRUE(opened) << c.filmWidth;
+        EXPECT_EQ(opened->width, c.filmWidth);
+        EXPECT_EQ(opened->height, c.filmHeight);
+        EXPECT_EQ(opened->bitRate, c.rate);
+        EXPECT_EQ(opened->fps, 10);
+        EXPECT_EQ(opened->slow, 1);
+    }
+    Defaults::shared().remove(QStringLiteral("devFilmWidth"));
+    Defaults::shared().remove(QStringLiteral("devFilmBitRate"));
+}
+
 TEST_F(FilmRecorderTest, SetUpFailuresAndMissingPictures)
 {
     AppModel &m = make();

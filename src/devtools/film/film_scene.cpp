@@ -47,8 +47,9 @@ FilmSettings filmSettingsFor(qint64 width, qint64 fps, qint64 bitRate, double sl
 FilmSettings filmSettings()
 {
     const Defaults &d = Defaults::shared();
+    // The bit rate and slow factor come through their own readers, already held to their floors.
     return filmSettingsFor(d.integerValue(QStringLiteral("devFilmWidth")), d.integerValue(QStringLiteral("devFilmFps")),
-                           d.integerValue(QStringLiteral("devFilmBitRate")), d.doubleValue(QStringLiteral("devFilmSlow")));
+                           filmBitRate(), filmSlowFactor());
 }
 
 } // namespace vellory
