@@ -17,6 +17,7 @@
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/songs/song_card.h"
+#include "ui/songs/songs_grid_page.h"
 
 #include <QLineEdit>
 #include <functional>
@@ -243,6 +244,64 @@ TEST_P(MainRoadMotion, HomesClosestSongCardsComeAndGoAsTheyShould)
     }
     // Once through, no leaving card is left over the page.
     EXPECT_TRUE(test::eventually([&] { return home->leavingClosestCards().isEmpty(); }));
+}
+
+// On the Songs page, a song broken up from its card's menu takes its card off the grid, fading
+// out where it stood; Undo on the card that tells of it brings the song back, its card fading in.
+TEST_P(MainRoadMotion, TheSongsGridsCardsComeAndGoAsTheyShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(page && page->isVisible());
+    const int songs = int(app->songs().state().songs.size());
+    ASSERT_GE(songs, 2);
+    const auto shownCards = [&] {
+        int n = 0;
+        for (SongCard *card : page->grid()->cardsInOrder())
+            n += card->isVisible() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(test::eventually([&] { return shownCards() == songs; }));
+    QUuid broken;
+    QWidget *undo = nullptr;
+    const std::vector<Change> changes{
+        {"a song broken up leaves the grid: its card fades out",
+         [&] {
+             SongCard *card = page->grid()->cardsInOrder().value(0);
+             ASSERT_TRUE(card);
+             broken = card->songID();
+             QTest::mouseClick(card, Qt::RightButton, {}, card->cardRect().center().toPoint());
+             ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+             BrandMenuController *menu = BrandMenuController::current();
+             const std::optional<int> index = menu->indexOfTitle(QStringLiteral("Break up song"), false);
+             ASSERT_TRUE(index);
+             const std::optional<QRectF> row = menu->rowFrame(*index, false);
+             ASSERT_TRUE(row);
+             QWidget *panel = menu->rootPanel();
+             QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+         },
+         [&] { return shownCards() == songs - 1; }, {{QStringLiteral("leavingSongCard"), false, 250}}},
+        {"Undo brings it back: its card fades in",
+         [&] {
+             ASSERT_TRUE(test::eventually([&] { return (undo = button(window(), QStringLiteral("Undo"))) != nullptr; }));
+             QTest::mouseClick(undo, Qt::LeftButton);
+         },
+         [&] { return shownCards() == songs && page->grid()->cards().contains(broken); },
+         {{QStringLiteral("vellory::SongCard"), true, 250}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+    }
+    // Once through, no picture of a card is left over the grid.
+    EXPECT_TRUE(test::eventually([&] { return !page->grid()->findChild<QWidget *>(QStringLiteral("leavingSongCard")); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, MainRoadMotion, ::testing::Values(false, true),
