@@ -291,7 +291,7 @@ TEST_P(MainRoadMotion, TheSongsGridsCardsComeAndGoAsTheyShould)
              QTest::mouseClick(undo, Qt::LeftButton);
          },
          [&] { return shownCards() == songs && page->grid()->cards().contains(broken); },
-         {{QStringLiteral("vellory::SongCard"), true, 250}}},
+         {{QStringLiteral("songsGridCard"), true, 250}}},
     };
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);

@@ -256,7 +256,10 @@ void SongCardGrid::place()
             },
             [&] {
                 ++m_made;
-                return new SongCard(m_model, id, m_host, this);
+                auto *made = new SongCard(m_model, id, m_host, this);
+                // Known apart from Home's song cards where their fades are read.
+                made->setObjectName(QStringLiteral("songsGridCard"));
+                return made;
             },
             &fresh);
         card->setGeometry(cardFrame(i));
