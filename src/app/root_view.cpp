@@ -480,15 +480,12 @@ void RootView::syncLayers()
     // The bar steps aside for the memo screen; the pages beneath keep the room it took, so they
     // come back as they were left: grown into it and shrunk again, a page at the end of its list
     // would come back scrolled up by the bar's height.
-    if (!memoScreen)
-        m_barRoomBeneath.reset();
-    else if (!m_barRoomBeneath)
-        m_barRoomBeneath = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->height() : 0;
-    if (QLayout *pages = m_songsScreen->layout())
-        pages->setContentsMargins(0, 0, 0, m_barRoomBeneath.value_or(0));
+    if (memoScreen && !m_barRoomBeneath)
+        m_barRoomBeneath = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->minimumHeight() : 0;
     comeOrGo(m_hearBar, hearBarShown(), kBarFadeMs, m_hearBar->sizeHint().height());
     if (m_playbackBar)
-        followPlaybackBar(!hearBarShown() && playbackBarShown());
+        followPlaybackBar(!hearBarShown() && playbackBarShown(), atOnce);
+    keepPagesRoom();
     m_corner->setPlayerBar(hearBarShown() || playbackBarShown());
     const std::optional<QString> toast = m_model->cornerCards().toast();
     const bool toastWas = !m_toast->isHidden();
@@ -501,14 +498,15 @@ void RootView::syncLayers()
     placeOverlays();
 }
 
-void RootView::followPlaybackBar(bool wanted)
+void RootView::followPlaybackBar(bool wanted, bool memoScreenAtOnce)
 {
     const bool bigPlayer = m_model->showingBigPlayer();
     const bool songs = m_model->screen() == Screen::songs;
     // A memo loaded or unloaded on the songs screen eases the bar in or out (0.15 s); the memo
-    // screen here comes and goes at once over the pages, which keep the bar's room for it, and
-    // the bar goes and comes back with it at once. Reduce Motion shows every change at once.
-    const bool eased = songs && m_barSawSongs && bigPlayer == m_barSawBigPlayer && !reduceMotion() && isVisible();
+    // screen opening or closing eases it out or back in (0.2 s), unless the screen is cut away
+    // at once. Reduce Motion shows every change at once.
+    const bool withMemoScreen = bigPlayer != m_barSawBigPlayer;
+    const bool eased = songs && m_barSawSongs && !(withMemoScreen && memoScreenAtOnce) && !reduceMotion() && isVisible();
     m_barSawBigPlayer = bigPlayer;
     m_barSawSongs = songs;
     const double target = wanted ? 1 : 0;
@@ -518,13 +516,22 @@ void RootView::followPlaybackBar(bool wanted)
         return;
     if (!m_barMotion) {
         m_barMotion = new QVariantAnimation(this);
-        m_barMotion->setDuration(150);
         m_barMotion->setEasingCurve(easeOut());
         connect(m_barMotion, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            // Only a running rise moves the bar: setting the ends of a stopped one tells a value too.
+            if (m_barMotion->state() != QAbstractAnimation::Running)
+                return;
             const double rise = v.toDouble();
             m_playbackBar->setRise(rise);
             // Up from the first frame of its rise; gone once it is all the way down.
             m_playbackBar->setVisible(rise > 0 || m_barMotion->endValue().toDouble() > 0);
+            keepPagesRoom();
+        });
+        connect(m_barMotion, &QVariantAnimation::finished, this, [this] {
+            // A rise sent back to where it stood tells no value on the way: it ends here all the same.
+            m_playbackBar->setRise(m_barMotion->endValue().toDouble());
+            m_playbackBar->setVisible(m_barMotion->endValue().toDouble() > 0);
+            keepPagesRoom();
         });
     }
     m_barMotion->stop();
@@ -534,12 +541,27 @@ void RootView::followPlaybackBar(bool wanted)
         return;
     }
     const double from = m_playbackBar->isVisible() ? m_playbackBar->rise() : 0.0;
+    m_barMotion->setDuration(withMemoScreen ? kMemoScreenFadeMs : kBarFadeMs);
     m_barMotion->setStartValue(from);
     m_barMotion->setEndValue(target);
     nameFade(m_barMotion, m_playbackBar, wanted);
     m_playbackBar->setRise(from);
     m_playbackBar->setVisible(true);
     m_barMotion->start();
+}
+
+void RootView::keepPagesRoom()
+{
+    // While the memo screen stands over the pages, and while the bar moves after it, the pages
+    // keep the room the bar took less what the bar takes now: their size holds still.
+    const bool barMoving = m_barMotion && m_barMotion->state() == QAbstractAnimation::Running;
+    if (!memoScreenUp() && !barMoving)
+        m_barRoomBeneath.reset();
+    // The height the bar is given, which the layout has yet to hand it.
+    const int barNow = m_playbackBar && m_playbackBar->isVisible() ? m_playbackBar->minimumHeight() : 0;
+    const int room = m_barRoomBeneath ? std::max(0, *m_barRoomBeneath - barNow) : 0;
+    if (QLayout *pages = m_songsScreen ? m_songsScreen->layout() : nullptr; pages && pages->contentsMargins().bottom() != room)
+        pages->setContentsMargins(0, 0, 0, room);
 }
 
 void RootView::placeOverlays()

@@ -90,8 +90,11 @@ private:
     void runHandlers(const Seen &was, const Seen &now);
     void closeMemoScreen();
     void syncLayers();
-    // Brings the playback bar up or down: eased as a memo is loaded or unloaded, else at once.
-    void followPlaybackBar(bool wanted);
+    // Brings the playback bar up or down: eased as a memo is loaded or unloaded and as the memo
+    // screen opens or closes (unless it was cut away at once), else at once.
+    void followPlaybackBar(bool wanted, bool memoScreenAtOnce);
+    // Keeps the pages' size while the bar moves under the memo screen.
+    void keepPagesRoom();
     void placeOverlays();
     void syncSheets();
     void syncTidy();
@@ -118,7 +121,8 @@ private:
     // The memo screen is being cut or left: it goes at once, without its fade.
     bool m_memoScreenAtOnce = false;
     bool m_barSawSongs = false;
-    // While the memo screen stands over the pages: the room the playback bar took as it came up.
+    // While the memo screen stands over the pages (and the bar moves after it): the room the
+    // playback bar took as the screen came up.
     std::optional<int> m_barRoomBeneath;
     CornerStack *m_corner;
     BigPlayerView *m_memoScreen = nullptr; // the memo screen over the songs pages

@@ -11,12 +11,19 @@
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
+#include "ui/home/home_view.h"
+#include "ui/home/pick_up_card.h"
+#include "ui/design/controls/plain_whole_button.h"
+#include "ui/menus/brand_menu_controller.h"
+#include "ui/menus/brand_menu_panel.h"
+#include "ui/songs/song_card.h"
+#include "ui/songs/songs_grid_page.h"
 
 #include <QLineEdit>
 #include <functional>
 
 namespace vellory::testing {
-namespace {
+namespace main_road_motion_test {
 
 // With less motion asked for by the desktop, or not.
 class MainRoadMotion : public SongwritersRoad, public ::testing::WithParamInterface<bool>
@@ -57,17 +64,38 @@ protected:
     test::FadeRecorder fades;
 };
 
-// One change a user makes, the view that comes or goes with it, and how long its fade runs
-// with motion (0: at once).
+// A view that comes or goes with a change, and how long its fade runs with motion and with
+// less motion (0: at once).
+struct Seen
+{
+    QString of;
+    bool in;
+    int ms;
+    int lessMs = 0;
+};
+
+// One change a user makes and the views that come or go with it.
 struct Change
 {
     const char *what;
     std::function<void()> make;
     std::function<bool()> done;
-    QString of;
-    bool in;
-    int ms;
+    std::vector<Seen> seen;
 };
+
+// Each view of the change faded, for as long as it should, or came or went at once.
+void expectFades(const test::FadeRecorder &fades, const std::vector<Seen> &seen, bool less)
+{
+    for (const Seen &view : seen) {
+        SCOPED_TRACE((view.of + (view.in ? QStringLiteral(" in") : QStringLiteral(" out"))).toStdString());
+        const std::optional<int> ms = fades.lengthOf(view.of, view.in);
+        const int wanted = less ? view.lessMs : view.ms;
+        if (wanted == 0)
+            EXPECT_FALSE(ms) << "at once, yet a fade of " << ms.value_or(0) << " ms";
+        else
+            EXPECT_EQ(ms, std::optional<int>(wanted)) << (ms ? "another length" : "no fade");
+    }
+}
 
 TEST_P(MainRoadMotion, ListsBarsAndTheMemoScreenComeAndGoAsTheyShould)
 {
@@ -99,44 +127,49 @@ TEST_P(MainRoadMotion, ListsBarsAndTheMemoScreenComeAndGoAsTheyShould)
     QWidget *toast = root()->layer(QStringLiteral("ToastView"));
     const std::vector<Change> changes{
         {"a search leaves memos out of the All list: their cards fade out",
-         [&] { typeSearch(QStringLiteral("Night")); }, [&] { return builtCards() == 2; }, QStringLiteral("leavingCard"), false, 250},
+         [&] { typeSearch(QStringLiteral("Night")); }, [&] { return builtCards() == 2; }, {{QStringLiteral("leavingCard"), false, 250}}},
         {"clearing it brings them back: their cards fade in",
-         [&] { typeSearch(QString()); }, [&] { return builtCards() == total; }, QStringLiteral("vellory::MemoCard"), true, 250},
+         [&] { typeSearch(QString()); }, [&] { return builtCards() == total; }, {{QStringLiteral("vellory::MemoCard"), true, 250}}},
         {"ticking a memo brings the selection bar up",
          [&] {
              picked = anyCard()->memo().id;
              tickPicked();
          },
-         [&] { return selectionBar->isVisible(); }, QStringLiteral("SelectionBar"), true, 160},
+         [&] { return selectionBar->isVisible(); }, {{QStringLiteral("SelectionBar"), true, 160}}},
         {"taking the tick off takes it down",
-         [&] { tickPicked(); }, [&] { return !selectionBar->isVisible(); }, QStringLiteral("SelectionBar"), false, 160},
+         [&] { tickPicked(); }, [&] { return !selectionBar->isVisible(); }, {{QStringLiteral("SelectionBar"), false, 160}}},
         {"Space on a picked memo plays it and the playback bar comes up",
          [&] {
              ASSERT_NO_FATAL_FAILURE(pickPicked());
              QTest::keyClick(allPage()->list(), Qt::Key_Space);
          },
          [&] { QWidget *bar = root()->layer(QStringLiteral("PlaybackBar")); return bar && bar->isVisible(); },
-         QStringLiteral("PlaybackBar"), true, 150},
+         {{QStringLiteral("PlaybackBar"), true, 150}}},
         {"Return opens the memo screen",
          [&] { openPicked(); }, [&] { return root()->memoScreenUp(); },
-         QStringLiteral("BigPlayerView"), true, 200},
+         {{QStringLiteral("BigPlayerView"), true, 200},
+          {QStringLiteral("PlaybackBar"), false, 200},
+          // Its one-time hint comes up (only fading with less motion, for as long).
+          {QStringLiteral("vellory::MemoHintPill"), true, 200, 200}}},
         {"Escape closes it with its fade",
          [&] { QTest::keyClick(window(), Qt::Key_Escape); }, [&] { return !root()->memoScreenUp(); },
-         QStringLiteral("BigPlayerView"), false, 200},
+         {{QStringLiteral("BigPlayerView"), false, 200}, {QStringLiteral("PlaybackBar"), true, 200}}},
         {"choosing its own page's tab over it leaves it at once",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openPicked());
              ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); }));
              QTest::mouseClick(button(root()->topBar(), QStringLiteral("All")), Qt::LeftButton);
          },
-         [&] { return !root()->memoScreenUp(); }, QStringLiteral("BigPlayerView"), false, 0},
+         [&] { return !root()->memoScreenUp(); },
+         {{QStringLiteral("BigPlayerView"), false, 0}, {QStringLiteral("PlaybackBar"), true, 0}}},
         {"a tab clicked over it cuts it away at once",
          [&] {
              ASSERT_NO_FATAL_FAILURE(openPicked());
              ASSERT_TRUE(test::eventually([&] { return root()->memoScreenUp(); }));
              QTest::mouseClick(button(root()->topBar(), QStringLiteral("Songs")), Qt::LeftButton);
          },
-         [&] { return !root()->memoScreenUp(); }, QStringLiteral("BigPlayerView"), false, 0},
+         [&] { return !root()->memoScreenUp(); },
+         {{QStringLiteral("BigPlayerView"), false, 0}, {QStringLiteral("PlaybackBar"), true, 0}}},
         {"removing a ticked memo tells so in the toast",
          [&] {
              QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
@@ -147,31 +180,132 @@ TEST_P(MainRoadMotion, ListsBarsAndTheMemoScreenComeAndGoAsTheyShould)
              ASSERT_TRUE(test::eventually([&] { return (ask = sheet(QStringLiteral("RemoveConfirmSheet"))) != nullptr; }));
              QTest::keyClick(ask->findChild<RemoveConfirmSheet *>(), Qt::Key_Return);
          },
-         [&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }, QStringLiteral("ToastView"), true, 200},
+         [&] { return toast->isVisible() && button(toast, QStringLiteral("Undo")); }, {{QStringLiteral("ToastView"), true, 200}}},
         {"its Undo brings the memo back and the toast goes",
          [&] {
              ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RemoveConfirmSheet")); }));
              click(toast, QStringLiteral("Undo"));
          },
-         [&] { return !toast->isVisible() && allPage()->list()->cardFor(picked); }, QStringLiteral("ToastView"), false, 200},
+         [&] { return !toast->isVisible() && allPage()->list()->cardFor(picked); }, {{QStringLiteral("ToastView"), false, 200}}},
     };
 
-    const bool less = GetParam();
     for (const Change &change : changes) {
         SCOPED_TRACE(change.what);
         fades.clear();
         ASSERT_NO_FATAL_FAILURE(change.make());
         ASSERT_TRUE(test::eventually(change.done));
-        const std::optional<int> ms = fades.lengthOf(change.of, change.in);
-        if (less || change.ms == 0)
-            EXPECT_FALSE(ms) << "at once, yet a fade of " << ms.value_or(0) << " ms";
-        else
-            EXPECT_EQ(ms, std::optional<int>(change.ms)) << (ms ? "another length" : "no fade");
+        expectFades(fades, change.seen, GetParam());
     }
+}
+
+// On Home, choosing another song to pick up takes that song out of the closest songs and brings
+// in the one that was on the card: one card fades out where it stood and one fades in.
+TEST_P(MainRoadMotion, HomesClosestSongCardsComeAndGoAsTheyShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    expectInsideOn(QStringLiteral("HomeView"));
+    auto *home = qobject_cast<HomeView *>(root()->currentPage());
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(test::eventually([&] { return home->pickUpCard() && home->pickUpCard()->isVisible() && !home->closestCards().isEmpty(); }));
+    const QUuid offered = home->pickUpCard()->songID();
+    const auto closest = [&] {
+        QList<QUuid> ids;
+        for (SongCard *card : home->closestCards())
+            ids.append(card->songID());
+        return ids;
+    };
+    QUuid chosen;
+    const std::vector<Change> changes{
+        {"another song picked up: its closest card goes and the one on the card comes",
+         [&] {
+             QTest::mouseClick(home->pickUpCard()->moreButton(), Qt::LeftButton);
+             ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+             BrandMenuController *menu = BrandMenuController::current();
+             chosen = home->closestCards().first()->songID();
+             const QString name = chosen == SongsModel::looseIdeasID() ? QStringLiteral("Loose ideas") : app->songs().songName(chosen);
+             const std::optional<int> index = menu->indexOfTitle(name, false);
+             ASSERT_TRUE(index);
+             const std::optional<QRectF> row = menu->rowFrame(*index, false);
+             ASSERT_TRUE(row);
+             QWidget *panel = menu->rootPanel();
+             QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+         },
+         [&] { return home->pickUpCard()->songID() == chosen && closest().contains(offered) && !closest().contains(chosen); },
+         {{QStringLiteral("vellory::SongCard"), false, 250}, {QStringLiteral("vellory::SongCard"), true, 250}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+    }
+    // Once through, no leaving card is left over the page.
+    EXPECT_TRUE(test::eventually([&] { return home->leavingClosestCards().isEmpty(); }));
+}
+
+// On the Songs page, a song broken up from its card's menu takes its card off the grid, fading
+// out where it stood; Undo on the card that tells of it brings the song back, its card fading in.
+TEST_P(MainRoadMotion, TheSongsGridsCardsComeAndGoAsTheyShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *page = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(page && page->isVisible());
+    const int songs = int(app->songs().state().songs.size());
+    ASSERT_GE(songs, 2);
+    const auto shownCards = [&] {
+        int n = 0;
+        for (SongCard *card : page->grid()->cardsInOrder())
+            n += card->isVisible() ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(test::eventually([&] { return shownCards() == songs; }));
+    QUuid broken;
+    QWidget *undo = nullptr;
+    const std::vector<Change> changes{
+        {"a song broken up leaves the grid: its card fades out",
+         [&] {
+             SongCard *card = page->grid()->cardsInOrder().value(0);
+             ASSERT_TRUE(card);
+             broken = card->songID();
+             QTest::mouseClick(card, Qt::RightButton, {}, card->cardRect().center().toPoint());
+             ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+             BrandMenuController *menu = BrandMenuController::current();
+             const std::optional<int> index = menu->indexOfTitle(QStringLiteral("Break up song"), false);
+             ASSERT_TRUE(index);
+             const std::optional<QRectF> row = menu->rowFrame(*index, false);
+             ASSERT_TRUE(row);
+             QWidget *panel = menu->rootPanel();
+             QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+         },
+         [&] { return shownCards() == songs - 1; }, {{QStringLiteral("leavingSongCard"), false, 250}}},
+        {"Undo brings it back: its card fades in",
+         [&] {
+             ASSERT_TRUE(test::eventually([&] { return (undo = button(window(), QStringLiteral("Undo"))) != nullptr; }));
+             QTest::mouseClick(undo, Qt::LeftButton);
+         },
+         [&] { return shownCards() == songs && page->grid()->cards().contains(broken); },
+         {{QStringLiteral("songsGridCard"), true, 250}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+    }
+    // Once through, no picture of a card is left over the grid.
+    EXPECT_TRUE(test::eventually([&] { return !page->grid()->findChild<QWidget *>(QStringLiteral("leavingSongCard")); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, MainRoadMotion, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "LessMotion" : "WithMotion"; });
 
-} // namespace
+} // namespace main_road_motion_test
 } // namespace vellory::testing

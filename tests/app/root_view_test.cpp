@@ -27,6 +27,7 @@
 #include "platform/desktop_settings.h"
 
 #include <QDialog>
+#include <QLayout>
 #include <QGraphicsOpacityEffect>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -203,7 +204,8 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
         app->memoListArea().setTicking(c.ticked);
         app->cornerCards().setToast(QStringLiteral("Saved"));
         EXPECT_FALSE(shows(root, "HearBar")) << c.name << ": no song is heard";
-        EXPECT_EQ(shows(root, "PlaybackBar"), c.playbackBar) << c.name;
+        // The playback bar eases in and out with a loaded memo and with the memo screen.
+        EXPECT_TRUE(test::eventually([&] { return shows(root, "PlaybackBar") == c.playbackBar; })) << c.name;
         EXPECT_EQ(shows(root, "SelectionBar"), c.selectionBar) << c.name;
         EXPECT_TRUE(shows(root, "ToastView")) << c.name;
         EXPECT_EQ(root.toastBottomSpace(), int(std::lround(c.toastSpace * s))) << c.name;
@@ -216,7 +218,7 @@ TEST_F(RootViewTest, BarsAndTheToastStandWhereTheStateSays)
 
 // A memo loaded on the songs screen brings the bar up from the window's bottom edge, fading in,
 // over 0.15 s (easing out); unloaded, it goes down the same way. The memo screen takes it away
-// and gives it back at once, and so does every change with Reduce Motion.
+// and gives it back over 0.2 s; with Reduce Motion every change is at once.
 TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
 {
     RootView &root = showRoot();
@@ -246,11 +248,32 @@ TEST_F(RootViewTest, ThePlaybackBarComesUpAndGoesDownWithTheLoadedMemo)
             EXPECT_LT(wholeFade(bar), 1.0) << "fading in";
             ASSERT_TRUE(test::eventually([&] { return bar->height() == whole && wholeFade(bar) == 1.0; }));
         }
-        // The memo screen: gone at once, and back at once when it closes.
-        app->setShowingBigPlayer(true);
-        EXPECT_FALSE(shows(root, "PlaybackBar"));
-        app->setShowingBigPlayer(false);
-        EXPECT_TRUE(shows(root, "PlaybackBar"));
+        // The memo screen: the bar goes down as it opens and comes back up as it closes, easing
+        // out over 0.2 s (at once with Reduce Motion), while the pages beneath keep their size
+        // throughout, so they come back as they were left.
+        QWidget *pages = root.findChild<QWidget *>(QStringLiteral("SongsScreen"))->layout()->itemAt(0)->widget();
+        const QSize pagesSize = pages->size();
+        for (const bool up : {true, false}) {
+            SCOPED_TRACE(up ? "the memo screen opens" : "the memo screen closes");
+            app->setShowingBigPlayer(up);
+            if (reduced) {
+                EXPECT_EQ(shows(root, "PlaybackBar"), !up) << "at once";
+            } else {
+                ASSERT_TRUE(rise);
+                EXPECT_EQ(rise->state(), QAbstractAnimation::Running);
+                EXPECT_EQ(rise->duration(), 200);
+                EXPECT_EQ(rise->easingCurve(), easeOut());
+                EXPECT_TRUE(shows(root, "PlaybackBar")) << "still moving";
+                bool held = true;
+                ASSERT_TRUE(test::eventually([&] {
+                    held = held && pages->size() == pagesSize;
+                    return rise->state() != QAbstractAnimation::Running;
+                }));
+                EXPECT_TRUE(held) << "the pages moved with the bar";
+                EXPECT_EQ(shows(root, "PlaybackBar"), !up);
+            }
+            ASSERT_TRUE(test::eventually([&] { return pages->size() == pagesSize; }));
+        }
         EXPECT_EQ(bar->height(), whole);
 
         load(std::nullopt);

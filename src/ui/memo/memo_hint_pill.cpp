@@ -48,6 +48,7 @@ void MemoHintPill::follow()
     m_animation->stop();
     m_animation->setStartValue(m_amount);
     m_animation->setEndValue(text ? 1.0 : 0.0);
+    nameFade(m_animation, this, bool(text));
     m_animation->start();
 }
 

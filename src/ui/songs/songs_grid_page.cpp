@@ -12,7 +12,10 @@
 #include "ui/design/controls/page_heading.h"
 #include "ui/design/controls/section_header.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/draw_ahead.h"
+#include "ui/design/motion/motion.h"
+#include "ui/design/motion/whole_fade.h"
 #include "ui/design/tokens/kept_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -89,9 +92,36 @@ void SongCardGrid::setSongs(const QList<QUuid> &songs)
 {
     if (songs == m_songs)
         return;
+    // A song that comes fades its card in; one that goes leaves a picture of its card fading
+    // where it stood, while the card itself may go on to show another song. The first filling
+    // and a new order alone do not fade.
+    if (!m_songs.isEmpty() && isVisible() && !reduceMotion()) {
+        const QSet<QUuid> before(m_songs.cbegin(), m_songs.cend());
+        const QSet<QUuid> after(songs.cbegin(), songs.cend());
+        for (const QUuid &id : songs)
+            if (!before.contains(id))
+                m_fadingIn.insert(id);
+        for (const QUuid &id : std::as_const(m_songs))
+            if (SongCard *card = m_cards.shownFor(id); card && card->isVisible() && !after.contains(id))
+                leaveFading(card);
+    }
     m_songs = songs;
     updateGeometry();
     place();
+}
+
+void SongCardGrid::leaveFading(SongCard *card)
+{
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("leavingSongCard"));
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setFocusPolicy(Qt::NoFocus);
+    hideFromAccessibility(picture);
+    picture->setPixmap(card->grab());
+    picture->setGeometry(card->geometry());
+    picture->show();
+    picture->raise();
+    fadeWhole(picture, false, [picture] { picture->deleteLater(); });
 }
 
 void SongCardGrid::setVisibleArea(const QRect &area)
@@ -226,7 +256,10 @@ void SongCardGrid::place()
             },
             [&] {
                 ++m_made;
-                return new SongCard(m_model, id, m_host, this);
+                auto *made = new SongCard(m_model, id, m_host, this);
+                // Known apart from Home's song cards where their fades are read.
+                made->setObjectName(QStringLiteral("songsGridCard"));
+                return made;
             },
             &fresh);
         card->setGeometry(cardFrame(i));
@@ -234,7 +267,11 @@ void SongCardGrid::place()
             card->show();
             entered = true;
         }
+        if (m_fadingIn.remove(id))
+            fadeWhole(card, true, {});
     }
+    // Only the pass that follows a change fades: a card scrolled into view later comes whole.
+    m_fadingIn.clear();
     m_cards.settle();
     // Tab goes through the cards in the grid's order.
     if (entered) {

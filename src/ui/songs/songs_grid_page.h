@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSet>
 #include <QUuid>
 #include <utility>
 
@@ -60,6 +61,7 @@ private:
     // One more pass on the event loop's next turn, unless one is on its way.
     void placeSoon();
     QRect cardFrame(qsizetype index) const;
+    void leaveFading(SongCard *card);
     double sideMargin() const;
 
     AppModel &m_model;
@@ -71,6 +73,8 @@ private:
     int m_rebound = 0;
     bool m_drawn = false; // the rows ahead of the screen are made only after the first picture
     bool m_aheadQueued = false; // a pass is on its way
+    // Songs new to the grid: their cards fade in as the next pass places them.
+    QSet<QUuid> m_fadingIn;
 };
 
 class SongsGridPage : public QScrollArea

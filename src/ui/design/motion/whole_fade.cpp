@@ -34,6 +34,13 @@ double wholeFade(const QWidget *widget)
 
 void fadeWhole(QWidget *widget, bool in, std::function<void()> done)
 {
+    // With less motion the fade is skipped: the view is at its end at once.
+    if (reduceMotion()) {
+        setWholeFade(widget, in ? 1.0 : 0.0);
+        if (done)
+            done();
+        return;
+    }
     auto *motion = new QVariantAnimation(widget);
     motion->setStartValue(in ? 0.0 : 1.0);
     motion->setEndValue(in ? 1.0 : 0.0);

@@ -14,7 +14,8 @@ namespace vellory {
 void setWholeFade(QWidget *widget, double opacity);
 double wholeFade(const QWidget *widget);
 // A whole fade as a widget comes (`in`, from 0 to 1) or goes (from 1 to 0), easing in and
-// out over a quarter second; `done` runs once it has ended.
+// out over a quarter second; `done` runs once it has ended. With motion reduced it is at its
+// end at once, and `done` runs before this returns.
 void fadeWhole(QWidget *widget, bool in, std::function<void()> done);
 
 // Keeps `widget` below its siblings while `under` is true (the leaving side of a
