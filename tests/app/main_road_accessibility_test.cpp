@@ -855,11 +855,13 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
 }
 
-// Every view of the road read whole, at Default and again at Large (after the first run and its
-// question about Recently Deleted): the pages of the tabs, a song's page, a memo's panel, the
-// app menu, Settings, the export and import sheets and the memo screen with each of its tabs.
-// Each control has a name, each button presses as a click does, each slider steps, and the
-// top bar says which page is shown.
+// Every view of the road read whole, at Default and again at Large (after the first run, its
+// question about Recently Deleted and its building screen read while it listens): the pages of
+// the tabs, a song's page, a memo's panel, the app menu, Settings, the export and import
+// sheets, the memo screen with each of its tabs, every section of the guide and every stop of
+// the tour. Each control has a name, each button presses as a click does, each slider steps,
+// each live line is heard as one, no empty element is met, and the top bar says which page is
+// shown.
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
 {
     ASSERT_NO_FATAL_FAILURE(goInsideReading(true, true));
