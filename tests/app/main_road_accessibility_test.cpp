@@ -475,12 +475,17 @@ protected:
 
     ReadingListener *edge = nullptr;
 
-    // A row of the app menu, pressed through its element once "Menu" is.
+    // A row of the app menu, pressed through its element once "Menu" is. A menu put away
+    // before fades out on the test's clock: its fade ends first, so only the menu this press
+    // opens is read.
     void pressMenuRow(const QString &title)
     {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         press(named(windowRead(), QAccessible::Button, QStringLiteral("Menu")));
+        ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }, 3000)) << "the app menu opens";
         Element *row = nullptr;
         ASSERT_TRUE(test::eventually([&] { return (row = named(readable(), QAccessible::MenuItem, title)) != nullptr; }))
             << "the app menu's row " << title.toStdString();
@@ -490,7 +495,7 @@ protected:
 
     // The guide, opened from the app menu: its sidebar's rows are buttons, the shown one alone
     // selected; each pressed shows its section, headed by its title; a key list row is one
-    // element; its pictures are read as pictures. Closed by Ctrl+W.
+    // element; its pictures are read as pictures. Closed by Escape.
     void readTheGuide(const std::string &at)
     {
         ASSERT_NO_FATAL_FAILURE(pressMenuRow(QStringLiteral("Vellory Guide")));
@@ -539,8 +544,8 @@ protected:
         EXPECT_TRUE(picturesRead) << "a picture of the guide was read" << at;
         guide->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(guide));
-        QTest::keyClick(guide, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([&] { return !shownWindow(QStringLiteral("guide")); })) << "Ctrl+W closes the guide";
+        QTest::keyClick(guide, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !shownWindow(QStringLiteral("guide")); })) << "Escape closes the guide";
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     }
