@@ -4,10 +4,20 @@
 #include "app_road.h"
 #include "songwriters_road.h"
 
+#include "analysis/listening/listener_activity.h"
+#include "app/page_guard.h"
 #include "app/settings_window.h"
+#include "model/listening/listening_model.h"
+#include "model/recentlydeleted/recently_deleted_model.h"
+#include "model/tour/tour_state.h"
+#include "platform/app_identity.h"
+#include "platform/defaults.h"
+#include "ui/guide/guide_window.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/connections/connections_model.h"
 #include "model/navigation/navigation_model.h"
+#include "model/playing/playing_model.h"
+#include "export/exporter.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
 #include "songs/songs_model.h"
@@ -22,12 +32,52 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QMetaMethod>
+#include <QTemporaryDir>
+#include <QShortcut>
 #include <functional>
 
 namespace vellory::testing {
-namespace {
+namespace main_road_accessibility_test {
 
 using Element = QAccessibleInterface;
+
+// The listening edge. Left alone it hears every memo at once, as the road's usual one does;
+// told to hold, the first build waits with a memo in hand until `finish`, so the building
+// screen stays up for its "now" line to be read.
+class ReadingListener : public test::FakeListener
+{
+public:
+    QPointer<AppModel> host;
+    bool holds = false;
+    bool running = false;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        test::FakeListener::start(memos, folder, newCount);
+        running = true;
+        if (holds)
+            return;
+        QTimer::singleShot(20, qApp, [this, host = host] {
+            if (host)
+                finish();
+        });
+    }
+    bool isIdle() const override { return !(holds && running); }
+    void stop() override
+    {
+        test::FakeListener::stop();
+        running = false;
+    }
+    void finish()
+    {
+        holds = false;
+        running = false;
+        shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
+        if (!host)
+            return;
+        host->listening().listenerQuickFinished();
+        host->listening().listenerFinished();
+    }
+};
 
 // ---- reading the tree ---------------------------------------------------------------------
 
@@ -154,13 +204,56 @@ bool isDecoration(Element *e)
     return parts.contains(o->objectName());
 }
 
+// Whether a reader meets anything inside `e`.
+bool holdsReadable(Element *e)
+{
+    for (int i = 0; i < e->childCount(); ++i)
+        if (Element *c = e->child(i); c && c->isValid() && !c->state().invisible)
+            return true;
+    return false;
+}
+
+// A stop where a reader lands and hears nothing: no name, no value, nothing inside. Room
+// left between the controls, or a scrolled area with nothing in it.
+bool isEmptyStop(Element *e)
+{
+    if (!nameOf(e).trimmed().isEmpty() || !e->text(QAccessible::Description).trimmed().isEmpty()
+        || !e->text(QAccessible::Value).trimmed().isEmpty())
+        return false;
+    return !holdsReadable(e);
+}
+
+// The lines whose words change while they are read: the toast, the last-checked line and the
+// drop overlay are heard as text that updates often, wherever a reader meets them.
+bool isLiveLine(Element *e)
+{
+    QObject *o = e->object();
+    if (!o)
+        return false;
+    for (const char *live : {"vellory::ToastView", "vellory::LastCheckedLine", "vellory::DropOverlay"})
+        if (o->inherits(live))
+            return true;
+    return false;
+}
+
+void expectLive(Element *e, const std::string &where)
+{
+    EXPECT_EQ(e->role(), QAccessible::StaticText) << where << ": a live line is read as text: " << describe(e);
+    EXPECT_TRUE(e->state().animated) << where << ": a line that updates often: " << describe(e);
+    EXPECT_FALSE(nameOf(e).trimmed().isEmpty()) << where << ": a live line says its words: " << describe(e);
+}
+
 // What every element a reader meets in `elements` must give, wherever it stands: a control
 // has a name; a button offers a press (a check box a toggle) that does what a click does; a
-// slider steps both ways; decoration is not there to meet.
+// slider steps both ways; a live line is heard as one; decoration and empty room are not
+// there to meet.
 void expectReadable(const QList<Element *> &elements, const std::string &where)
 {
     for (Element *e : elements) {
         const QAccessible::Role role = e->role();
+        EXPECT_FALSE(isEmptyStop(e)) << where << ": an empty element a reader meets: " << describe(e);
+        if (isLiveLine(e))
+            expectLive(e, where);
         if (isControl(role) && !e->state().disabled) {
             EXPECT_FALSE(nameOf(e).trimmed().isEmpty()) << where << ": a control with no name: " << describe(e);
         }
@@ -231,15 +324,54 @@ bool holdsObject(const QList<Element *> &elements, const std::function<bool(QObj
 class MainRoadAccessibility : public SongwritersRoad
 {
 protected:
+    // The app as main() builds it over the reading listener; `holdBuild`: its first build
+    // waits for the test.
+    void launchReading(bool holdBuild)
+    {
+        wiring.reset();
+        app.reset();
+        auto listener = std::make_unique<ReadingListener>();
+        edge = listener.get();
+        edge->holds = holdBuild;
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        edge->host = app.get();
+        wiring = std::make_unique<AppWiring>(*app);
+        window()->resize(1280, 800);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+        ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); })) << "the window's frame settles after launch";
+    }
+
+    // The building screen with a memo in hand: its "now" line is heard as a line that updates
+    // often, and each new words are told to a reader as they come.
+    void readTheNowLine()
+    {
+        ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000)) << "the first build listens";
+        edge->activity() = ListenerActivity::listening(QStringLiteral("Summer"));
+        const QString words = QStringLiteral("Listening to \"Summer\"");
+        Element *line = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (line = named(readable(), QAccessible::StaticText, words)) != nullptr; }, 5000))
+            << "the building screen's now line is read";
+        expectLive(line, "the building screen's now line");
+        // A reader hears the words told as the main window's alert.
+        EXPECT_TRUE(test::eventually([&] {
+            return QAccessible::queryAccessibleInterface(window())->text(QAccessible::Description) == words;
+        })) << "the now line's words are told";
+        expectReadable(readable(), "the building screen while it listens");
+        edge->finish();
+    }
+
     // Through the first run to Home, reading the welcome and the greeting on the way: their
     // pictures are decoration a reader never meets; their headings are heard as headings.
-    void goInsideReading(bool withDeleted = false)
+    // `holdBuild`: the first build is read while it listens.
+    void goInsideReading(bool withDeleted = false, bool holdBuild = false)
     {
         ASSERT_TRUE(memos.buildSongwriters(withDeleted)) << memos.folder.error().toStdString();
         qsizetype found = 0;
         for (const VoiceMemoRecording &r : memos.folder.recordings())
             found += r.deletedAt ? 0 : 1;
-        launch();
+        launchReading(holdBuild);
         if (::testing::Test::HasFatalFailure())
             return;
         QList<Element *> tree;
@@ -273,6 +405,9 @@ protected:
             ASSERT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("RecentlyDeletedSheet")); }));
         }
         waitForScreen(Screen::sorting);
+        if (holdBuild) {
+            ASSERT_NO_FATAL_FAILURE(readTheNowLine());
+        }
         ASSERT_TRUE(test::eventually([&] { return named(readable(), QAccessible::Button, QStringLiteral("Show me")); }, 20'000));
         expectReadable(readable(), "the building screen");
         EXPECT_TRUE(findIn(readable(), [](Element *e) { return e->role() == QAccessible::Heading && !nameOf(e).isEmpty(); }))
@@ -338,6 +473,134 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return app->showingBigPlayer(); })) << "Return opens it";
     }
 
+    ReadingListener *edge = nullptr;
+
+    // A row of the app menu, pressed through its element once "Menu" is. A menu put away
+    // before fades out on the test's clock: its fade ends first, so only the menu this press
+    // opens is read.
+    void pressMenuRow(const QString &title)
+    {
+        clock.advance(2000);
+        QCoreApplication::processEvents();
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        press(named(windowRead(), QAccessible::Button, QStringLiteral("Menu")));
+        ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }, 3000)) << "the app menu opens";
+        Element *row = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (row = named(readable(), QAccessible::MenuItem, title)) != nullptr; }))
+            << "the app menu's row " << title.toStdString();
+        press(row);
+        ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() == nullptr; }, 3000)) << "the menu closes";
+    }
+
+    // The guide, opened from the app menu: its sidebar's rows are buttons, the shown one alone
+    // selected; each pressed shows its section, headed by its title; a key list row is one
+    // element; its pictures are read as pictures. Closed by Escape.
+    void readTheGuide(const std::string &at)
+    {
+        ASSERT_NO_FATAL_FAILURE(pressMenuRow(QStringLiteral("Vellory Guide")));
+        QWidget *guide = nullptr;
+        ASSERT_TRUE(test::eventually([&] { return (guide = shownWindow(QStringLiteral("guide"))) != nullptr; }, 5000))
+            << "the guide opens";
+        const auto rows = [&] {
+            QList<Element *> out;
+            for (Element *e : readableIn(guide))
+                if (e->role() == QAccessible::Button && e->object() && e->object()->inherits("vellory::GuideSectionRow"))
+                    out.append(e);
+            return out;
+        };
+        ASSERT_TRUE(test::eventually([&] { return rows().size() > 1; })) << "the guide's sections are listed" << at;
+        EXPECT_TRUE(named(readableIn(guide), QAccessible::EditableText, QStringLiteral("Search the guide"))) << at;
+        const qsizetype count = rows().size();
+        bool keysRead = false, picturesRead = false;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString title = nameOf(rows().value(i));
+            SCOPED_TRACE(title.toStdString());
+            press(rows().value(i));
+            ASSERT_TRUE(test::eventually([&] {
+                Element *row = named(readableIn(guide), QAccessible::Button, title);
+                return row && row->state().selected && named(readableIn(guide), QAccessible::Heading, title);
+            })) << "a press shows the section, its row selected and its title a heading" << at;
+            const QList<Element *> tree = readableIn(guide);
+            int selected = 0;
+            for (Element *row : rows())
+                selected += row->state().selected ? 1 : 0;
+            EXPECT_EQ(selected, 1) << "one section row is selected" << at;
+            expectReadable(tree, "the guide's " + title.toStdString() + " section" + at);
+            for (Element *e : tree) {
+                QObject *o = e->object();
+                if (o && o->parent() && o->parent()->objectName() == QLatin1String("guide:shortcuts") && !nameOf(e).isEmpty()) {
+                    keysRead = true;
+                    EXPECT_EQ(e->childCount(), 0) << "a key list row is one element: " << describe(e) << at;
+                }
+                if (o && o->objectName().startsWith(QLatin1String("guide:image:"))) {
+                    picturesRead = true;
+                    EXPECT_EQ(e->role(), QAccessible::Graphic) << "the guide's picture is read as one: " << describe(e) << at;
+                    EXPECT_FALSE(nameOf(e).isEmpty()) << describe(e);
+                }
+            }
+        }
+        EXPECT_TRUE(keysRead) << "the guide's key list was read" << at;
+        EXPECT_TRUE(picturesRead) << "a picture of the guide was read" << at;
+        guide->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(guide));
+        QTest::keyClick(guide, Qt::Key_Escape);
+        ASSERT_TRUE(test::eventually([&] { return !shownWindow(QStringLiteral("guide")); })) << "Escape closes the guide";
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+
+    // The tour, from the app menu, stop by stop: the card is read as "Tour, stop N of M" with
+    // its heading a heading, its counter and the dimming over the window never met, and its
+    // forward button pressed through accessibility to the next stop, to the end.
+    void readTheTour(const std::string &at)
+    {
+        ASSERT_TRUE(test::eventually([&] { return !app->navigation().windowInFront() && !app->navigation().sheetAttached(); }, 3000))
+            << "nothing covers the main window";
+        clock.advance(200);
+        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(pressMenuRow(QStringLiteral("Take the tour")));
+        TourState &tour = app->tour();
+        ASSERT_TRUE(test::eventually([&] {
+            clock.advance(50);
+            return tour.running() && tour.shown();
+        }, 5000)) << "the tour's first card comes up" << at;
+        const qsizetype stops = tour.stops().size();
+        ASSERT_GE(stops, 2);
+        for (qsizetype n = 1; n <= stops; ++n) {
+            const QString card = QStringLiteral("Tour, stop %1 of %2").arg(n).arg(stops);
+            SCOPED_TRACE(card.toStdString());
+            Element *held = nullptr;
+            ASSERT_TRUE(test::eventually([&] {
+                clock.advance(50);
+                return tour.shown() && tour.index() == n - 1 && (held = findIn(windowRead(), [&](Element *e) { return nameOf(e) == card; }));
+            }, 5000)) << "the card is read by its stop" << at;
+            const QList<Element *> tree = windowRead();
+            EXPECT_TRUE(named(tree, QAccessible::Heading, tour.heading())) << "the stop's heading is a heading" << at;
+            EXPECT_FALSE(findIn(tree, [&](Element *e) { return nameOf(e) == QStringLiteral("%1 of %2").arg(n).arg(stops); }))
+                << "the counter is not read apart from the card" << at;
+            EXPECT_FALSE(holdsObject(tree, [](QObject *o) { return o->inherits("vellory::TourOverlay"); }))
+                << "the dimming over the window is not met" << at;
+            expectReadable(tree, card.toStdString() + at);
+            if (tour.currentStop() == TourState::Stop::sortSwitch) {
+                expectElements(tree, {{QAccessible::CheckBox, QStringLiteral("Sort and name new memos for me"), std::nullopt,
+                                       {QAccessibleActionInterface::toggleAction()}}},
+                               "the tour's last stop" + at);
+            }
+            const QString forward = n == stops ? QStringLiteral("Done") : QStringLiteral("Next");
+            Element *go = findIn(tree, [&](Element *e) { return e->role() == QAccessible::Button && nameOf(e) == forward && e->object()
+                                                          && e->object()->objectName() == QLatin1String("tour:next"); });
+            ASSERT_TRUE(go) << "the card's " << forward.toStdString() << at;
+            ASSERT_TRUE(test::eventually([&] { return !inputBlocked(*app); }, 3000));
+            press(go);
+        }
+        EXPECT_TRUE(test::eventually([&] {
+            clock.advance(50);
+            return !tour.running();
+        }, 5000)) << "the tour ends" << at;
+        EXPECT_EQ(tour.lastEnd, QStringLiteral("done"));
+    }
+
     Memo memoTitled(const QString &title) const
     {
         for (const Memo &memo : app->songs().allMemos())
@@ -362,6 +625,12 @@ protected:
             press(row);
             QCoreApplication::processEvents();
             expectReadable(readableIn(settings), where + ", Settings' " + page + " page");
+            if (std::string(page) == "General") {
+                // When the folders were last looked at, read among the page's own lines.
+                EXPECT_TRUE(test::eventually([&] {
+                    return holdsObject(readableIn(settings), [](QObject *o) { return o->inherits("vellory::LastCheckedLine"); });
+                })) << where << ": Settings' General page reads its last-checked line";
+            }
         }
         ASSERT_TRUE(test::eventually([&] { return named(readableIn(settings), QAccessible::Button, QStringLiteral("Large")); }))
             << "Settings' Theme page";
@@ -591,14 +860,16 @@ TEST_F(MainRoadAccessibility, TheYearInReviewsCardPressesToTheNextCard)
     EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("WrappedSheet")); }, 3000));
 }
 
-// Every view of the road read whole, at Default and again at Large (after the first run and its
-// question about Recently Deleted): the pages of the tabs, a song's page, a memo's panel, the
-// app menu, Settings, the export and import sheets and the memo screen with each of its tabs.
-// Each control has a name, each button presses as a click does, each slider steps, and the
-// top bar says which page is shown.
+// Every view of the road read whole, at Default and again at Large (after the first run, its
+// question about Recently Deleted and its building screen read while it listens): the pages of
+// the tabs, a song's page, a memo's panel, the app menu, Settings, the export and import
+// sheets, the memo screen with each of its tabs, every section of the guide and every stop of
+// the tour. Each control has a name, each button presses as a click does, each slider steps,
+// each live line is heard as one, no empty element is met, and the top bar says which page is
+// shown.
 TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
 {
-    ASSERT_NO_FATAL_FAILURE(goInsideReading(true));
+    ASSERT_NO_FATAL_FAILURE(goInsideReading(true, true));
     // Summer has chapters, so the memo screen offers its Chapters tab.
     test::fake(app->listener()).keptChapters().insert(
         memoTitled(QStringLiteral("Summer")).id, {Chapter{0, QStringLiteral("Intro"), {}}, Chapter{4, QStringLiteral("Riff"), {}}});
@@ -715,8 +986,92 @@ TEST_F(MainRoadAccessibility, EveryViewOfTheRoadReadsWholeAtDefaultAndLarge)
         }
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Escape);
         ASSERT_TRUE(test::eventually([&] { return !app->showingBigPlayer(); }));
+
+        // The guide and the tour, each from its row of the app menu.
+        ASSERT_NO_FATAL_FAILURE(readTheGuide(at));
+        ASSERT_NO_FATAL_FAILURE(readTheTour(at));
         ASSERT_NO_FATAL_FAILURE(pressTab(QStringLiteral("Home"), QStringLiteral("HomeView")));
     }
+}
+
+// Every memo in Recently Deleted: the question the first run asks then reads whole, and its
+// "Dig for gold", pressed through accessibility, sorts them in.
+TEST_F(MainRoadAccessibility, TheLooksEmptyQuestionReadsWhole)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false, true)) << memos.folder.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(launchReading(false));
+    Element *give = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (give = named(readable(), QAccessible::Button, QStringLiteral("Give access to Voice Memos"))); }));
+    willChoose(memos.folder.path());
+    press(give);
+    QDialog *empty = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (empty = sheet(QStringLiteral("LooksEmptySheet"))) != nullptr; }, 30'000));
+    ASSERT_TRUE(test::eventually([&] { return named(readableIn(empty), QAccessible::Heading, QStringLiteral("Your Voice Memos looks empty.")); }))
+        << "the question's heading is heard as a heading";
+    expectReadable(readableIn(empty), "the looks-empty question");
+    expectElements(readableIn(empty),
+                   {{QAccessible::Button, QStringLiteral("Not now"), std::nullopt, {QAccessibleActionInterface::pressAction()}},
+                    {QAccessible::Button, QStringLiteral("Dig for gold"), std::nullopt, {QAccessibleActionInterface::pressAction()}}},
+                   "the looks-empty question");
+    press(named(readableIn(empty), QAccessible::Button, QStringLiteral("Dig for gold")));
+    EXPECT_TRUE(test::eventually([&] { return !sheet(QStringLiteral("LooksEmptySheet")); }));
+    EXPECT_TRUE(test::eventually([&] { return app->songs().allMemos().size() == 6; }, 30'000)) << "a press digs them in";
+}
+
+// Memos taken in from Recently Deleted: the warning the app raises by itself about them reads
+// whole, at Default and again at Large. "Remind me tomorrow" puts it away and a day on it
+// comes back; "Save copies now" copies them to the folder picked, and the sheet says so.
+// Every button pressed through accessibility.
+TEST_F(MainRoadAccessibility, TheRecentlyDeletedWarningReadsWholeInEachLook)
+{
+    // The self-check build's switches make the warning's minute and day short, as its own
+    // checks do; the warning is raised by the app's own timer.
+    ActAsSelfCheckBuild selfCheck;
+    Defaults::shared().setValue(QStringLiteral("devWarningMinute"), 0.1);
+    Defaults::shared().setValue(QStringLiteral("devWarningDay"), 1.0);
+    Defaults::shared().setValue(QStringLiteral("devWarningCountsBehind"), true);
+    ASSERT_NO_FATAL_FAILURE(goInsideReading(true));
+    QTemporaryDir copies;
+    app->playing().songExporter().chooseFolder = [&](const QString &) { return std::optional<QString>(copies.path()); };
+    const QString press_ = QAccessibleActionInterface::pressAction();
+    const auto warning = [&] { return sheet(QStringLiteral("DeletedWarningSheet")); };
+    for (const char *size : {"Default", "Large"}) {
+        SCOPED_TRACE(size);
+        const std::string at = std::string(" at ") + size;
+        if (std::string(size) == "Large") {
+            ASSERT_NO_FATAL_FAILURE(readSettings("the warning" + at, QStringLiteral("Large")));
+        }
+        ASSERT_TRUE(test::eventually([&] { return warning() != nullptr; }, 20'000)) << "the app raises the warning" << at;
+        QDialog *up = warning();
+        const QString heading = QStringLiteral("1 of your memos could disappear.");
+        ASSERT_TRUE(test::eventually([&] { return named(readableIn(up), QAccessible::Heading, heading); }))
+            << "the warning's heading is heard as a heading" << at;
+        expectElements(readableIn(up),
+                       {{QAccessible::Graphic, QStringLiteral("Warning"), std::nullopt, {}},
+                        {QAccessible::Button, QStringLiteral("Remind me tomorrow"), std::nullopt, {press_}},
+                        {QAccessible::Button, QStringLiteral("Save copies now"), std::nullopt, {press_}}},
+                       "the warning" + at);
+        expectReadable(readableIn(up), "the warning" + at);
+        if (std::string(size) == "Default") {
+            press(named(readableIn(up), QAccessible::Button, QStringLiteral("Remind me tomorrow")));
+            ASSERT_TRUE(test::eventually([&] { return !warning(); })) << "a press puts it away";
+            continue;
+        }
+        press(named(readableIn(up), QAccessible::Button, QStringLiteral("Save copies now")));
+        ASSERT_TRUE(test::eventually([&] { return warning() && named(readableIn(warning()), QAccessible::Heading, QStringLiteral("All safe.")); },
+                                     20'000))
+            << "a press copies them, and the sheet says so" << at;
+        up = warning();
+        expectElements(readableIn(up),
+                       {{QAccessible::Button, QStringLiteral("Show in Files"), std::nullopt, {press_}},
+                        {QAccessible::Button, QStringLiteral("Done"), std::nullopt, {press_}}},
+                       "the warning, its copies made" + at);
+        expectReadable(readableIn(up), "the warning, its copies made" + at);
+        EXPECT_FALSE(named(readableIn(up), QAccessible::Graphic, QStringLiteral("Warning"))) << "the sign goes with the danger";
+        press(named(readableIn(up), QAccessible::Button, QStringLiteral("Done")));
+        EXPECT_TRUE(test::eventually([&] { return !warning(); })) << "Done closes it";
+    }
+    EXPECT_FALSE(app->recentlyDeleted().recentlyDeletedMemos().notRescued.size()) << "nothing is left at risk";
 }
 
 // A take left loose that sounds like its song: the Connections tab says how many wait for an
@@ -755,5 +1110,5 @@ TEST_F(MainRoadAccessibility, TheConnectionsTabAndItsCardReadWhole)
     expectReadable(windowRead(), "the Connections page with a card");
 }
 
-} // namespace
+} // namespace main_road_accessibility_test
 } // namespace vellory::testing

@@ -599,6 +599,8 @@ void ConnectionsView::materialise()
             card->show();
     }
     m_pool.settle();
+    // With no card in it the scrolled area says nothing: a reader passes it by.
+    setHiddenFromAccessibility(m_scroll, cards().isEmpty());
     // Tab goes through the cards in list order, whichever card was made first.
     if (stopsMoved) {
         QWidget *previous = nullptr;

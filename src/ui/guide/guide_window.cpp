@@ -628,6 +628,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
             picture->setObjectName(QStringLiteral("guide:image:") + *block.image);
             filmMark(picture, picture->objectName());
             picture->setAccessibleName(guidePlain(block.text));
+            markAsPicture(picture);
             column->addSpacing(int(10 * s));
             column->addWidget(picture);
             break;
@@ -648,6 +649,7 @@ QWidget *GuideWindow::makePage(const std::optional<GuideSection> &section)
                         continue;
                     auto *line = new QWidget(table);
                     line->setAccessibleName(shortcut.keys + QStringLiteral(": ") + shortcut.does);
+                    markAsOneElement(line);
                     auto *h = new QHBoxLayout(line);
                     h->setContentsMargins(0, int(4 * s), 0, int(4 * s));
                     h->setSpacing(int(14 * s));

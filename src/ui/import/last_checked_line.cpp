@@ -3,6 +3,7 @@
 #include "model/app_model.h"
 #include "model/arrivals/arrival_texts.h"
 #include "platform/clock.h"
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/tokens/theme.h"
@@ -25,6 +26,7 @@ LastCheckedLine::LastCheckedLine(std::function<QString(const QDateTime &)> textA
     : QWidget(parent), m_textAt(std::move(textAt)), m_clock(clock)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    markAsFrequentlyUpdating(this);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, [this] {
         updateGeometry();
         update();

@@ -63,6 +63,7 @@ public:
         const int side = warningScaled(34);
         setFixedSize(side + warningScaled(4), side);
         setAccessibleName(QStringLiteral("Warning"));
+        markAsPicture(this);
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "ui/tour/tour_overlay.h"
 
+#include "ui/design/interaction/accessibility.h"
+
 #include "model/app_model.h"
 #include "model/windows/windows_model.h"
 #include "platform/clock.h"
@@ -47,6 +49,8 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host)
     setObjectName(QStringLiteral("TourOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    // The dimming, the glow and the ghost are drawn here: a reader meets the card alone.
+    hideFromAccessibility(this);
     m_card = new TourCard(m_tour, model.defaults(), host);
     m_card->hide();
     hide();

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QWidget>
 #include <utility>
 
@@ -16,6 +18,31 @@ const char kCheckBox[] = "vellory.a11y.checkBox";
 const char kLink[] = "vellory.a11y.link";
 const char kHidden[] = "vellory.a11y.hidden";
 const char kFrequentlyUpdating[] = "vellory.a11y.updatesFrequently";
+const char kPicture[] = "vellory.a11y.picture";
+const char kOneElement[] = "vellory.a11y.oneElement";
+
+// The words a widget shows, as plain text: its accessible name, else its text.
+QString shownWords(const QWidget *widget)
+{
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        const bool rich = label->textFormat() == Qt::RichText
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    }
+    const QVariant text = widget->property("text");
+    return text.canConvert<QString>() ? text.toString() : QString();
+}
+
+// Whether a reader meets anything inside `element`.
+bool holdsReadable(const QAccessibleInterface *element)
+{
+    for (int i = 0; i < element->childCount(); ++i)
+        if (QAccessibleInterface *child = element->child(i); child && child->isValid() && !child->state().invisible)
+            return true;
+    return false;
+}
 
 class HiddenAccessible : public QAccessibleWidget
 {
@@ -36,7 +63,8 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 };
 
-// A status line whose words change while it is read: static text, marked as animated.
+// A status line whose words change while it is read: static text, marked as animated. While
+// it has no words (it only keeps its height) a reader passes it by.
 class FrequentlyUpdatingAccessible : public QAccessibleWidget
 {
 public:
@@ -47,14 +75,60 @@ public:
         QAccessible::State st = QAccessibleWidget::state();
         st.animated = true;
         st.readOnly = true;
+        if (text(QAccessible::Name).trimmed().isEmpty())
+            st.invisible = true;
         return st;
     }
 };
 
+// Heard by the words it shows.
 class HeadingAccessible : public QAccessibleWidget
 {
 public:
     explicit HeadingAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Heading) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return shownWords(widget());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// A painted picture heard by its label.
+class PictureAccessible : public QAccessibleWidget
+{
+public:
+    explicit PictureAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Graphic) {}
+};
+
+// A row of parts heard as one line, by its name; its parts are not read apart.
+class OneElementAccessible : public QAccessibleWidget
+{
+public:
+    explicit OneElementAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+};
+
+// A bare widget: room kept in a layout, or a holder of other widgets. While it says nothing,
+// takes no focus and holds nothing a reader meets, a reader passes it by.
+class RoomAccessible : public QAccessibleWidget
+{
+public:
+    explicit RoomAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Client) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State st = QAccessibleWidget::state();
+        if (!st.invisible && widget()->focusPolicy() == Qt::NoFocus && widget()->accessibleName().isEmpty()
+            && widget()->accessibleDescription().isEmpty() && !holdsReadable(this))
+            st.invisible = true;
+        return st;
+    }
 };
 
 // A painted button heard by its text, with one action that clicks it.
@@ -125,7 +199,7 @@ public:
     }
 };
 
-QAccessibleInterface *factory(const QString &, QObject *object)
+QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
@@ -136,6 +210,10 @@ QAccessibleInterface *factory(const QString &, QObject *object)
         return new HeadingAccessible(widget);
     if (widget->property(kFrequentlyUpdating).toBool())
         return new FrequentlyUpdatingAccessible(widget);
+    if (widget->property(kPicture).toBool())
+        return new PictureAccessible(widget);
+    if (widget->property(kOneElement).toBool())
+        return new OneElementAccessible(widget);
     if (widget->property(kSelected).isValid())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new SelectableButtonAccessible(button);
@@ -145,6 +223,10 @@ QAccessibleInterface *factory(const QString &, QObject *object)
     if (widget->property(kLink).toBool())
         if (auto *button = qobject_cast<QAbstractButton *>(widget))
             return new ClickableButtonAccessible(button, QAccessible::Link, "clicked(bool)", QAccessibleActionInterface::pressAction());
+    // Asked at the level of the bare widget class (or of the bare scrolled area): no interface
+    // of its own class took it.
+    if ((className == QLatin1String("QWidget") || className == QLatin1String("QScrollArea")) && !widget->isWindow())
+        return new RoomAccessible(widget);
     return nullptr;
 }
 
@@ -205,6 +287,10 @@ void markAsCheckBox(QAbstractButton *button) { mark(button, kCheckBox, true); }
 void markAsLink(QAbstractButton *button) { mark(button, kLink, true); }
 
 void markAsFrequentlyUpdating(QWidget *widget) { mark(widget, kFrequentlyUpdating, true); }
+
+void markAsPicture(QWidget *widget) { mark(widget, kPicture, true); }
+
+void markAsOneElement(QWidget *widget) { mark(widget, kOneElement, true); }
 
 SteppedSliderAccessible::SteppedSliderAccessible(QWidget *widget, std::function<void(int)> step, bool leaf)
     : QAccessibleWidget(widget, QAccessible::Slider), m_step(std::move(step)), m_leaf(leaf)

@@ -25,6 +25,10 @@ void markAsLink(QAbstractButton *button);
 // static text flagged as animated, the nearest the desktop's accessibility bus offers, its
 // name the widget's accessible name.
 void markAsFrequentlyUpdating(QWidget *widget);
+// Screen readers hear the painted `widget` as a picture, by its accessible name.
+void markAsPicture(QWidget *widget);
+// Screen readers hear `widget` as one line, by its accessible name; its parts are not read apart.
+void markAsOneElement(QWidget *widget);
 
 // A painted strip heard as a slider: its value the widget's accessible description, and the
 // increase and decrease actions stepping it one step forward or back. A leaf lists no children;
