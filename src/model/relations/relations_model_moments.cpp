@@ -34,9 +34,10 @@ void RelationsModel::searchIfNeeded(const Memo &memo)
         marks.push_back(bit.start);
     const QString url = memo.url;
     momentStore().searchIfNeeded(memo.id, [=](auto done) {
-        // A whole decode of the recording, started once the memo screen opening with it has come
-        // up (its fade takes 0.2 s): begun with the open, it takes the processor from its frames.
-        constexpr int kScreenUpMs = 250;
+        // A whole decode of the recording, started once the memo screen opening with it stands
+        // whole (its fade takes 0.2 s, longer on a busy machine): begun with the open, it takes
+        // the processor from the screen's frames.
+        constexpr int kScreenUpMs = 500;
         QTimer::singleShot(kScreenUpMs, [=] {
             workPool().start([=] {
                 std::optional<std::vector<MemoMoment>> found;
