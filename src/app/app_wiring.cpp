@@ -160,6 +160,8 @@ void AppWiring::endProcess()
 {
     workPool().waitForDone();
     keepStateFilesWritten();
+    // The settings are written by a thread of their own: every change is in the file.
+    Defaults::shared().flush();
 }
 
 AppWiring::AppWiring(AppModel &model, QObject *parent) : QObject(parent), m_model(model)

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QBuffer>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,6 +20,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <utility>
 
 #include <cerrno>
 #include <cstring>
@@ -370,11 +374,78 @@ bool writeTypedIni(QIODevice &device, const QSettings::SettingsMap &map)
     return device.write(out) == out.size();
 }
 
-QSettings::Format typedIniFormat()
+// The stored values of the settings file at `path`: nothing when it is missing, or not a plain
+// file of a size ours could be (never waited on, never read whole into memory).
+QSettings::SettingsMap readSettingsFile(const QString &path)
 {
-    static const QSettings::Format format = QSettings::registerFormat(QStringLiteral("ini"), readTypedIni, writeTypedIni);
-    return format;
+    QSettings::SettingsMap map;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return map;
+    struct stat st{};
+    QFile file;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kLargestSettingsFile
+        && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        readTypedIni(file, map);
+        return map;
+    }
+    ::close(fd);
+    return map;
 }
+
+bool writeAllBytes(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// Writes `changes` (an invalid value removes its key) over the file as it stands, or over
+// nothing when `clear`: another run may have stored keys of its own there meanwhile. Under
+// the file's lock, as a new file beside it (ours alone), synced, renamed over it and the
+// folder synced, so after a kill or a power cut the file is the old one or the new one, whole.
+bool writeSettingsFile(const QString &path, const QVariantMap &changes, bool clear)
+{
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.lock();
+    QSettings::SettingsMap map = clear ? QSettings::SettingsMap() : readSettingsFile(path);
+    for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) {
+        if (it.value().isValid())
+            map.insert(it.key(), it.value());
+        else
+            map.remove(it.key());
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeTypedIni(buffer, map);
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = writeAllBytes(fd, buffer.data()) && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+// The stores alive in this process, so one made on a file another is writing reads it whole.
+std::mutex g_liveLock;
+QList<Defaults *> g_live;
 
 // ---- Reading a stored value as the type asked: text that spells a number or a boolean reads as one.
 
@@ -543,8 +614,8 @@ QString preparedSettingsPath(const QString &path)
 
 Defaults &Defaults::shared()
 {
-    // Never destroyed: every write is already on disk, and a QObject must not outlive
-    // the application in a static destructor.
+    // Never destroyed (a QObject must not outlive the application in a static destructor):
+    // flushed at the process's end instead.
     static Defaults *instance = [] {
         // The folder of ours, even one an earlier version made open to others.
         const QString folder = QFileInfo(standardSettingsPath()).absolutePath();
@@ -555,6 +626,8 @@ Defaults &Defaults::shared()
         registerStandardDefaults(*defaults);
         if (QCoreApplication *app = QCoreApplication::instance())
             defaults->moveToThread(app->thread());
+        // A program that never flushes it still ends with its changes in the file.
+        std::atexit([] { Defaults::shared().flush(); });
         return defaults;
     }();
     return *instance;
@@ -566,21 +639,76 @@ QString Defaults::standardSettingsPath()
     return QDir(config).filePath(appFolderName() + QLatin1Char('/') + appFolderName() + QStringLiteral(".ini"));
 }
 
-Defaults::Defaults(const QString &settingsPath, QObject *parent)
-    : QObject(parent), m_settings(std::make_unique<QSettings>(preparedSettingsPath(settingsPath), typedIniFormat()))
+Defaults::Defaults(const QString &settingsPath, QObject *parent) : QObject(parent)
 {
+    const QString path = preparedSettingsPath(settingsPath);
+    std::lock_guard live(g_liveLock);
+    for (Defaults *other : std::as_const(g_live))
+        if (other->settingsPath() == path)
+            other->flush();
+    m_path = path;
+    m_stored = readSettingsFile(path);
+    g_live.append(this);
 }
 
 Defaults::~Defaults()
 {
-    std::lock_guard lock(m_mutex);
-    m_settings->sync();
+    {
+        std::lock_guard live(g_liveLock);
+        g_live.removeOne(this);
+    }
+    flush();
 }
 
 QString Defaults::settingsPath() const
 {
     std::lock_guard lock(m_mutex);
-    return m_settings->fileName();
+    return m_path;
+}
+
+void Defaults::noteUnwritten(const QString &key, const QVariant &value)
+{
+    m_unwritten.insert(key, value);
+    if (m_writing)
+        return;
+    m_writing = true;
+    std::thread([this] { writeUnwritten(); }).detach();
+}
+
+void Defaults::writeUnwritten()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_unwritten.isEmpty() || m_clearFile) {
+        const QVariantMap changes = std::exchange(m_unwritten, {});
+        const bool clear = std::exchange(m_clearFile, false);
+        const QString path = m_path;
+        lock.unlock();
+        const bool written = writeSettingsFile(path, changes, clear);
+        lock.lock();
+        if (!written) {
+            appLogger().error("Could not write settings file %{public}s", path);
+            // Kept for the next write (or the flush at the end), under any newer change.
+            for (auto it = changes.constBegin(); it != changes.constEnd(); ++it)
+                if (!m_unwritten.contains(it.key()))
+                    m_unwritten.insert(it.key(), it.value());
+            m_clearFile = m_clearFile || clear;
+            break;
+        }
+    }
+    m_writing = false;
+    m_writerDone.notify_all();
+}
+
+void Defaults::flush()
+{
+    std::unique_lock lock(m_mutex);
+    m_writerDone.wait(lock, [this] { return !m_writing; });
+    if (m_unwritten.isEmpty() && !m_clearFile)
+        return;
+    // Nothing writing and something left: a write failed; one more try, here.
+    m_writing = true;
+    lock.unlock();
+    writeUnwritten();
 }
 
 QVariantMap Defaults::parseLaunchArguments(const QStringList &arguments)
@@ -621,7 +749,7 @@ bool Defaults::contains(const QString &key) const
     if (key.isEmpty())
         return false;
     std::lock_guard lock(m_mutex);
-    return m_arguments.contains(key) || m_settings->contains(key);
+    return m_arguments.contains(key) || m_stored.contains(key);
 }
 
 QVariant Defaults::lookup(const QString &key) const
@@ -631,7 +759,7 @@ QVariant Defaults::lookup(const QString &key) const
     std::lock_guard lock(m_mutex);
     if (auto it = m_arguments.constFind(key); it != m_arguments.constEnd())
         return *it;
-    const QVariant stored = m_settings->value(key);
+    const QVariant stored = m_stored.value(key);
     if (stored.isValid())
         return stored;
     return m_registered.value(key);
@@ -672,14 +800,11 @@ void Defaults::setValue(const QString &key, const QVariant &value)
     const QVariant stored = normalized(value);
     {
         std::lock_guard lock(m_mutex);
-        const QVariant before = m_settings->value(key);
+        const QVariant before = m_stored.value(key);
         if (before.isValid() && before.typeId() == stored.typeId() && before == stored)
             return;
-        m_settings->setValue(key, stored);
-        m_settings->sync();
-        if (m_settings->status() != QSettings::NoError)
-            appLogger().error("Could not write settings file %{public}s", m_settings->fileName());
-        keepFilePrivate(m_settings->fileName());
+        m_stored.insert(key, stored);
+        noteUnwritten(key, stored);
     }
     emit changed(key);
 }
@@ -690,11 +815,10 @@ void Defaults::remove(const QString &key)
         return;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_settings->contains(key))
+        if (!m_stored.contains(key))
             return;
-        m_settings->remove(key);
-        m_settings->sync();
-        keepFilePrivate(m_settings->fileName());
+        m_stored.remove(key);
+        noteUnwritten(key, QVariant());
     }
     emit changed(key);
 }
@@ -738,11 +862,19 @@ QVariant Defaults::switchValue(const QString &key) const
 void Defaults::resetForTests()
 {
     const QVariantMap standard = normalizedMap(standardDefaults());
-    std::lock_guard lock(m_mutex);
-    m_arguments.clear();
-    m_registered = standard;
-    m_settings->clear();
-    m_settings->sync();
+    {
+        std::lock_guard lock(m_mutex);
+        m_arguments.clear();
+        m_registered = standard;
+        m_stored.clear();
+        m_unwritten.clear();
+        m_clearFile = true;
+        if (!m_writing) {
+            m_writing = true;
+            std::thread([this] { writeUnwritten(); }).detach();
+        }
+    }
+    flush();
 }
 
 QVariantMap standardDefaults()

@@ -5,11 +5,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
-
-class QSettings;
 
 namespace vellory {
 
@@ -19,7 +17,9 @@ namespace vellory {
 //   2. the stored value,
 //   3. the registered default.
 // Stored values keep their type across runs (bool, integer, double, text, data).
-// Thread-safe; `changed` is emitted on the thread that made the change.
+// Thread-safe; `changed` is emitted on the thread that made the change. A change is in memory
+// at once and written to the file by a thread of its own (a sync to disk takes milliseconds the
+// screen has no time for), in the order made; flush waits for the file to hold every change.
 class Defaults : public QObject
 {
     Q_OBJECT
@@ -58,10 +58,15 @@ public:
     double doubleValue(const QString &key) const;
     QByteArray dataValue(const QString &key) const;
 
-    // Stores and writes the file; an invalid QVariant removes the key. `changed` is
-    // emitted only when the stored value differs from before.
+    // Stores the value and has the file written; an invalid QVariant removes the key.
+    // `changed` is emitted only when the stored value differs from before.
     void setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
+
+    // Returns once the file holds every change made before the call, written and synced (a
+    // write that failed is tried once more here). The app's end calls it; so does the
+    // destructor, and a store made on the same file first has the live ones flushed.
+    void flush();
 
     // Developer and self-check switches are read only in the self-check build, except
     // the developer menu keys and the preview switches, which are read in every build.
@@ -87,11 +92,21 @@ signals:
 
 private:
     QVariant lookup(const QString &key) const;
+    // With the lock held: a change to be written.
+    void noteUnwritten(const QString &key, const QVariant &value);
+    // The writer's thread: writes what is unwritten until nothing is left.
+    void writeUnwritten();
 
     mutable std::mutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    std::condition_variable m_writerDone;
+    QString m_path;
+    QVariantMap m_stored;
     QVariantMap m_arguments;
     QVariantMap m_registered;
+    // What the file does not hold yet: a key's new value, an invalid value for a removed key.
+    QVariantMap m_unwritten;
+    bool m_clearFile = false;
+    bool m_writing = false;
 };
 
 // The Configuration settings and their defaults (appearance "light", accent "blue", …).

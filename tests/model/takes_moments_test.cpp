@@ -35,6 +35,7 @@ TEST(MomentStore, KeepsMomentsAndHidesRemovedOnesAcrossSearches)
     store.setMoments({{40, Kind::lift, 6}, {60, Kind::peak, {}}}, "a");
     EXPECT_EQ(store.moments("a"), (std::vector<MemoMoment>{{60, Kind::peak, {}}})) << "removed times survive";
 
+    store.waitForSaves();
     MomentStore again;
     EXPECT_EQ(again.records(), store.records());
     EXPECT_EQ(again.records().value("a").removed, QList<double>{40.3});

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -584,4 +585,62 @@ TEST_F(DefaultsFile, ReadsAndWritesFromManyThreadsAtOnce)
     Defaults reopened(path());
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(reopened.integerValue(QStringLiteral("t%1").arg(t)), kWrites - 1);
+}
+
+// A change is in memory at once and in the file, in the order made, once the store is flushed
+// (as the app's end does): read from a copy of the file, so no store of this process flushes
+// it on the way. A key another run wrote into the file meanwhile stays; a store made on the
+// file while another is alive reads that one's changes too.
+TEST_F(DefaultsFile, EveryChangeIsInTheFileInOrderOnceFlushed)
+{
+    const auto fileHolds = [this](const QString &copyName) {
+        const QString copy = m_dir.filePath(copyName);
+        QFile::remove(copy);
+        EXPECT_TRUE(QFile::copy(path(), copy));
+        return QSettings(copy, QSettings::IniFormat).allKeys();
+    };
+    Defaults defaults(path());
+    defaults.setValue("early", QStringLiteral("gone soon"));
+    defaults.setValue("zoom", 1);
+    defaults.flush();
+    ASSERT_TRUE(QFile::exists(path()));
+    {
+        // Another run stores a key of its own in the file.
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("otherRun=7\n");
+    }
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList keys;     // the file's keys once flushed
+        qint64 zoom;          // the file's zoom
+    };
+    const Step steps[] = {
+        {"a value changed twice: the last", [&] { defaults.setValue("zoom", 2); defaults.setValue("zoom", 3); },
+         {"early", "otherRun", "zoom"}, 3},
+        {"a key removed", [&] { defaults.remove("early"); }, {"otherRun", "zoom"}, 3},
+        {"many changes at once", [&] {
+             for (int i = 0; i < 50; ++i)
+                 defaults.setValue("zoom", 100 + i);
+             defaults.setValue("theme", QStringLiteral("dark"));
+         }, {"otherRun", "theme", "zoom"}, 149},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(defaults.integerValue("zoom"), step.zoom) << "in memory at once";
+        defaults.flush();
+        const QString copy = QStringLiteral("copy%1.ini").arg(++n);
+        QStringList keys = fileHolds(copy);
+        keys.sort();
+        EXPECT_EQ(keys, step.keys);
+        EXPECT_EQ(QSettings(m_dir.filePath(copy), QSettings::IniFormat).value("zoom").toLongLong(), step.zoom);
+    }
+    defaults.setValue("last", true);
+    const Defaults second(path());
+    EXPECT_TRUE(second.boolValue("last")) << "the live store's change, read by another on its file";
+    EXPECT_EQ(second.integerValue("otherRun"), 7);
 }

@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -33,11 +34,17 @@ void RelationsModel::searchIfNeeded(const Memo &memo)
         marks.push_back(bit.start);
     const QString url = memo.url;
     momentStore().searchIfNeeded(memo.id, [=](auto done) {
-        workPool().start([=] {
-            std::optional<std::vector<MemoMoment>> found;
-            if (const Result<SecondFeatures> features = SecondFeatureMeter::load(url))
-                found = findMoments(GoodBitRules::secondFlags(*features, memoChapters, memoLabels), marks);
-            runOnMain([done, found] { done(found); });
+        // A whole decode of the recording, started once the memo screen opening with it stands
+        // whole (its fade takes 0.2 s, longer on a busy machine): begun with the open, it takes
+        // the processor from the screen's frames.
+        constexpr int kScreenUpMs = 500;
+        QTimer::singleShot(kScreenUpMs, [=] {
+            workPool().start([=] {
+                std::optional<std::vector<MemoMoment>> found;
+                if (const Result<SecondFeatures> features = SecondFeatureMeter::load(url))
+                    found = findMoments(GoodBitRules::secondFlags(*features, memoChapters, memoLabels), marks);
+                runOnMain([done, found] { done(found); });
+            });
         });
     });
 }

@@ -1,9 +1,11 @@
 #include "model/takes/takes_moments.h"
 
 #include "platform/assert_main_thread.h"
+#include "platform/serial_queue.h"
 #include "songs/songs_model.h"
 #include "store/state_file.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -27,10 +29,17 @@ bool JsonCodec<MemoMoment::Kind>::read(const QJsonValue &in, MemoMoment::Kind &o
     return true;
 }
 
-MomentStore::MomentStore(QObject *parent) : QObject(parent)
+MomentStore::MomentStore(QObject *parent) : QObject(parent), m_saves(std::make_unique<SerialQueue>(QStringLiteral(".moments")))
 {
     m_records = loadStateFile<MomentRecords>(QString::fromLatin1(kFileName)).value_or(MomentRecords());
+    // The app's model lives as long as the process: its last saves are waited for at the quit.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &MomentStore::waitForSaves);
 }
+
+MomentStore::~MomentStore() = default;
+
+void MomentStore::waitForSaves() { m_saves->waitForIdle(); }
 
 std::vector<MemoMoment> MomentStore::moments(const QString &memoID) const
 {
@@ -53,7 +62,7 @@ void MomentStore::store(MomentRecords records)
     if (records == m_records)
         return;
     m_records = std::move(records);
-    saveStateFile(m_records, QString::fromLatin1(kFileName));
+    m_saves->async([records = m_records] { saveStateFile(records, QString::fromLatin1(kFileName)); });
     emit recordsChanged();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every memo's moments as moments.json keeps them, with the times of the moments the user
-// removed. Main thread only; saved whole after every change.
+// removed. Main thread only; saved whole after every change, by a queue of its own in the order
+// made (a save's syncs to disk would hold the memo screen as it opens).
 #include "analysis/takes/moment_finder.h"
 #include "store/json_codec.h"
 
@@ -11,11 +12,13 @@
 #include <QString>
 #include <QUuid>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace vellory {
 
+class SerialQueue;
 class SongsModel;
 
 // A kind is stored as its name; a name of no kind does not decode.
@@ -64,6 +67,8 @@ public:
 
     // Reads moments.json: missing or unreadable gives no records (an undecodable file is set aside).
     explicit MomentStore(QObject *parent = nullptr);
+    // Waits for the saves still queued.
+    ~MomentStore() override;
 
     const MomentRecords &records() const { return m_records; }
     // The memo's moments without those within 0.5 s of a removed time, by start.
@@ -81,6 +86,8 @@ public:
     using Search = std::function<void(std::function<void(std::optional<std::vector<MemoMoment>>)> done)>;
     bool searchIfNeeded(const QString &memoID, const Search &find);
     bool searching(const QString &memoID) const { return m_working.contains(memoID); }
+    // Returns once every change made so far is in the file.
+    void waitForSaves();
 
     // Removes the moment marker at `start` with an undo step on `songs`; the token of that
     // step, or none when the memo has no record (then nothing changes and nothing is said).
@@ -94,6 +101,7 @@ private:
 
     MomentRecords m_records;
     QSet<QString> m_working;
+    std::unique_ptr<SerialQueue> m_saves;
 };
 
 } // namespace vellory
