@@ -6,6 +6,7 @@
 #include "app/first_run/welcome_view.h"
 #include "app/root_view.h"
 #include "app_under_test.h"
+#include "platform/desktop_settings.h"
 #include "support/eventually.h"
 #include "ui/design/controls/quiet_link.h"
 #include "ui/design/motion/whole_fade.h"
@@ -105,6 +106,17 @@ TEST_F(GreetingTest, TheLaterLineFadesInAndOutAsAWhole)
     EXPECT_TRUE(view->sortButton()->isEnabled());
     view->finishMotion();
     EXPECT_FALSE(line->isVisible());
+
+    // With less motion asked for by the desktop it comes and goes at once, whole.
+    auto reader = std::make_unique<FixedSettingsReader>();
+    reader->setReducedMotion(true);
+    DesktopSettings::shared().setReader(std::move(reader));
+    app->setLaterMessage(QStringLiteral("Later, then."));
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_DOUBLE_EQ(wholeFade(line), 1) << "whole at once";
+    app->setLaterMessage(std::nullopt);
+    EXPECT_FALSE(line->isVisible()) << "gone at once";
+    DesktopSettings::shared().setReader(nullptr);
 }
 
 TEST_F(WelcomeTest, TheProblemLineFollowsTheModelAndAChosenFolderIsScanned)

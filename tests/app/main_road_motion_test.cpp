@@ -11,15 +11,22 @@
 #include "ui/memos/confirm_sheet.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
+#include "ui/design/motion/whole_fade.h"
+#include "ui/design/tokens/interface_scale.h"
 #include "ui/home/home_view.h"
 #include "ui/home/pick_up_card.h"
 #include "ui/design/controls/plain_whole_button.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/menus/brand_menu_panel.h"
 #include "ui/songs/song_card.h"
+#include "ui/songpage/page_stack.h"
+#include "ui/songpage/songs_screen.h"
 #include "ui/songs/songs_grid_page.h"
 
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace vellory::testing {
@@ -62,6 +69,22 @@ protected:
 
     FixedSettingsReader *desktop = nullptr; // owned by DesktopSettings
     test::FadeRecorder fades;
+};
+
+// The widths a widget is given, in order.
+class ResizeRecorder : public QObject
+{
+public:
+    explicit ResizeRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    std::vector<int> widths;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            widths.push_back(static_cast<QResizeEvent *>(event)->size().width());
+        return false;
+    }
 };
 
 // A view that comes or goes with a change, and how long its fade runs with motion and with
@@ -302,6 +325,57 @@ TEST_P(MainRoadMotion, TheSongsGridsCardsComeAndGoAsTheyShould)
     }
     // Once through, no picture of a card is left over the grid.
     EXPECT_TRUE(test::eventually([&] { return !page->grid()->findChild<QWidget *>(QStringLiteral("leavingSongCard")); }));
+}
+
+// A memo's details beside the All page, opened with Ctrl+I and closed by the panel's Close: it
+// comes in on a quick spring and goes on a short ease-out; with less motion it only fades,
+// quickly, both ways.
+TEST_P(MainRoadMotion, TheDetailPanelComesAndGoesAsItShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1280, 820));
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    ASSERT_TRUE(test::eventually([&] { return anyCard() && anyCard()->isVisible(); }));
+    const auto side = [&] { return root()->findChild<QWidget *>(QStringLiteral("SidePanel")); };
+    auto *screen = root()->findChild<SongsScreen *>();
+    ASSERT_TRUE(screen);
+    auto *pages = screen->findChild<PageStack *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(pages);
+    // The pages' widths while the panel moves: the main area narrows and widens with it.
+    ResizeRecorder widths(pages);
+    const int full = pages->width();
+    const int room = int(std::lround(SongsScreen::panelWidth * interfaceScale()));
+    const auto widthsBetween = [&] {
+        return int(std::count_if(widths.widths.begin(), widths.widths.end(),
+                                 [&](int w) { return w > full - room && w < full; }));
+    };
+    const std::vector<Change> changes{
+        {"Ctrl+I opens the picked memo's details beside the page",
+         [&] {
+             MemoCard *card = anyCard();
+             QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() / 2 - 2));
+             ASSERT_TRUE(test::eventually([&] { return app->songs().selectedMemoIDs().size() == 1; }));
+             QTest::keyClick(window(), Qt::Key_I, Qt::ControlModifier);
+         },
+         [&] { return side() && side()->isVisible() && wholeFade(side()) == 1.0; },
+         {{QStringLiteral("SidePanel"), true, 400, 120}}},
+        {"its Close takes it away",
+         [&] { click(side(), QStringLiteral("Close")); },
+         [&] { return !side(); }, {{QStringLiteral("SidePanel"), false, 180, 120}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        widths.widths.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+        EXPECT_GT(widthsBetween(), 0) << "the pages took the panel's room at once";
+    }
+    EXPECT_EQ(pages->width(), full);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, MainRoadMotion, ::testing::Values(false, true),

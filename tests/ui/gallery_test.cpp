@@ -2,6 +2,7 @@
 // interface scales: each one is drawn where it was laid out, in the colours it is
 // made of, and the pictures are saved under the test output folder for a look by eye.
 #include "design_test_support.h"
+#include "platform/desktop_settings.h"
 #include "support/eventually.h"
 #include "ui/design/controls/tabular_text.h"
 #include "model/app_model.h"
@@ -69,6 +70,7 @@
 #include "platform/defaults.h"
 #include <QAccessible>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include "ui/export/drag_image.h"
 #include "ui/design/environment/environment.h"
 #include <QDrag>
@@ -922,6 +924,33 @@ TEST_F(GalleryTest, MemoHintPillShowsTheCurrentHintOnItsCapsuleAndGoesAfterSixSe
 }
 
 // ---- drops from outside: the big drop, the page hint and the song tag ------------------------
+
+// The big drop dims the window over 0.15 s, easing out; with less motion asked for, at once.
+TEST_F(GalleryTest, TheBigDropFadesInEasingOutOrAtOnceWithLessMotion)
+{
+    DropOverlay overlay;
+    overlay.resize(800, 500);
+    DropOverlayView big;
+    big.big = true;
+    big.line = QStringLiteral("Drop to add 3 memos");
+    overlay.setView(big);
+    auto *fade = overlay.findChild<QVariantAnimation *>();
+    ASSERT_TRUE(fade);
+    EXPECT_EQ(fade->duration(), 150);
+    fade->setCurrentTime(75);
+    EXPECT_NEAR(overlay.bigOpacity(), easeOut().valueForProgress(0.5), 0.01) << "half way, on the ease-out";
+    overlay.setView(DropOverlayView{});
+    overlay.finishMotion();
+
+    auto reader = std::make_unique<FixedSettingsReader>();
+    reader->setReducedMotion(true);
+    DesktopSettings::shared().setReader(std::move(reader));
+    overlay.setView(big);
+    EXPECT_DOUBLE_EQ(overlay.bigOpacity(), 1) << "dimmed at once";
+    overlay.setView(DropOverlayView{});
+    EXPECT_DOUBLE_EQ(overlay.bigOpacity(), 0) << "clear at once";
+    DesktopSettings::shared().setReader(nullptr);
+}
 
 TEST_F(GalleryTest, DropOverlayShowsTheBigDropThePagePillAndTheSongTag)
 {

@@ -118,7 +118,8 @@ void GreetingView::follow()
     m_fade.stop();
     if (later)
         m_later->show();
-    if (!isVisible()) {
+    // Out of sight, or with less motion asked for: at once.
+    if (!isVisible() || reduceMotion()) {
         setWholeFade(m_later, 1);
         m_later->setVisible(later.has_value());
         return;

@@ -2,6 +2,7 @@
 
 #include "ui/design/controls/pixel_heading.h"
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/motion.h"
 #include "ui/design/tokens/dynamic_colour.h"
 #include "ui/design/tokens/fonts.h"
 #include "ui/design/tokens/interface_scale.h"
@@ -48,7 +49,7 @@ DropOverlay::DropOverlay(QWidget *parent) : QWidget(parent), m_fade(new QVariant
     // One element whose words follow the drag.
     markAsFrequentlyUpdating(this);
     m_fade->setDuration(150);
-    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setEasingCurve(easeOut());
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_opacity = value.toDouble();
         update();
@@ -64,9 +65,14 @@ void DropOverlay::setView(const DropOverlayView &view)
     m_view = view;
     if (view.big != wasBig) {
         m_fade->stop();
-        m_fade->setStartValue(m_opacity);
-        m_fade->setEndValue(view.big ? 1.0 : 0.0);
-        m_fade->start();
+        // With less motion asked for, the window dims and clears at once.
+        if (reduceMotion()) {
+            m_opacity = view.big ? 1.0 : 0.0;
+        } else {
+            m_fade->setStartValue(m_opacity);
+            m_fade->setEndValue(view.big ? 1.0 : 0.0);
+            m_fade->start();
+        }
     }
     setAccessibleName(view.big ? view.line : view.hint == DropOverlayView::Hint::song ? view.tag : view.line);
     update();

@@ -26,8 +26,8 @@
 
 namespace vellory {
 namespace {
-
 constexpr qint64 kSidePanelFrameMs = 16;
+
 
 // The side panel's ground: the inset fill with a 2 × s ink edge along its left side.
 class SongsScreenSidePanel : public QWidget
@@ -69,6 +69,7 @@ SongsScreen::SongsScreen(AppModel &model, std::unique_ptr<SongsScreenHost> host,
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->hide();
+    m_sideFade = new QVariantAnimation(this);
     connect(&model, &AppModel::changed, this, &SongsScreen::follow);
     connect(&InterfaceScale::shared(), &InterfaceScale::valueChanged, this, &SongsScreen::followWidth);
 }
@@ -155,39 +156,63 @@ void SongsScreen::syncSidePanel()
     // the model changes meanwhile.
     if (!m_side || wanted == m_sideIn)
         return;
+    // Crossing the width line with a detail set moves the panel at once, wholly in or out.
+    moveSidePanel(wanted, changed);
+}
+
+void SongsScreen::moveSidePanel(bool in, bool animated)
+{
     if (m_sideFrame) {
         m_model.clock().cancel(*m_sideFrame);
         m_sideFrame.reset();
     }
-    // In with a soft spring's length, out with a short ease-out; Reduce Motion only fades, quickly.
-    // Crossing the width line with a detail set moves the panel at once, wholly in or out.
-    const double length = !changed ? 0 : reduceMotion() ? 0.12 : (wanted ? 0.28 : 0.18);
-    sidePanelFrame(m_model.clock().elapsedMs(), length, wanted);
+    m_sideIn = in;
+    if (!animated) {
+        sidePanelAt(in ? 1.0 : 0.0, true);
+        return;
+    }
+    // In on a quick spring, out on a short ease-out; Reduce Motion only fades, quickly, both ways.
+    const bool less = reduceMotion();
+    m_sideFade->setDuration(less ? 120 : in ? kQuickSpringMs : 180);
+    m_sideFade->setEasingCurve(!less && in ? quickSpring() : easeOut());
+    m_sideFade->setStartValue(m_sideShown);
+    m_sideFade->setEndValue(in ? 1.0 : 0.0);
+    nameFade(m_sideFade, m_side, in);
+    m_sideStartMs = m_model.clock().elapsedMs();
+    sidePanelFrame();
 }
 
-void SongsScreen::sidePanelFrame(qint64 startMs, double length, bool in)
+// The fade is stepped on the app's clock, so it keeps time with everything else that moves.
+void SongsScreen::sidePanelFrame()
 {
     m_sideFrame.reset();
+    const int length = m_sideFade->duration();
+    const int elapsed = int(std::clamp<qint64>(m_model.clock().elapsedMs() - m_sideStartMs, 0, length));
+    m_sideFade->setCurrentTime(elapsed);
+    if (elapsed >= length) {
+        sidePanelAt(m_sideIn ? 1.0 : 0.0, true);
+        return;
+    }
+    sidePanelAt(m_sideFade->currentValue().toDouble(), false);
+    m_sideFrame = m_model.clock().schedule(kSidePanelFrameMs, [this] { sidePanelFrame(); }, this);
+}
+
+void SongsScreen::sidePanelAt(double shown, bool settled)
+{
     if (!m_side)
         return;
-    m_sideIn = in;
-    const double t = length <= 0 ? 1.0 : std::clamp((m_model.clock().elapsedMs() - startMs) / (length * 1000.0), 0.0, 1.0);
-    const double eased = easeOut().valueForProgress(t);
-    m_sideShown = in ? eased : 1.0 - eased;
-    if (!in && t >= 1) {
+    // The spring's last small overshoot is not drawn.
+    m_sideShown = std::clamp(shown, 0.0, 1.0);
+    if (!m_sideIn && settled) {
+        // Gone: the panel is made anew the next time it is shown.
         m_side->deleteLater();
         m_side = nullptr;
-        m_sideIn = false;
         m_sideShown = 0;
         place();
         return;
     }
     setWholeFade(m_side, m_sideShown);
     place();
-    if (t < 1)
-        m_sideFrame = m_model.clock().schedule(kSidePanelFrameMs, [this, startMs, length, in] {
-            sidePanelFrame(startMs, length, in);
-        }, this);
 }
 
 void SongsScreen::syncSheets()
@@ -242,9 +267,10 @@ void SongsScreen::place()
 {
     const double s = interfaceScale();
     const double panel = panelWidth * s;
-    // The main area narrows to make room for the panel instead of lying under it.
-    const bool inset = m_side && m_model.detail() && wide();
-    const QRect area = inset ? QRect(0, 0, width() - int(std::lround(panel)), height()) : rect();
+    // The main area narrows to make room for the panel instead of lying under it, as far as the
+    // panel has come in or still stands while it goes.
+    const double inset = m_side && wide() ? panel * m_sideShown : 0;
+    const QRect area(0, 0, width() - int(std::lround(inset)), height());
     if (m_stack)
         m_stack->setGeometry(area);
     if (m_loading)

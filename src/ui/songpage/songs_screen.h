@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -76,7 +77,9 @@ private:
     void reportPageArea();
     void syncSidePanel();
     void syncSheets();
-    void sidePanelFrame(qint64 startMs, double length, bool in);
+    void moveSidePanel(bool in, bool animated);
+    void sidePanelFrame();
+    void sidePanelAt(double shown, bool settled);
 
     AppModel &m_model;
     std::unique_ptr<SongsScreenHost> m_host;
@@ -88,6 +91,8 @@ private:
     QWidget *m_side = nullptr;
     double m_sideShown = 0; // 0 … 1 of the panel's fade
     bool m_sideIn = false;  // where the panel is, or is fading to: in or out
+    QVariantAnimation *m_sideFade = nullptr; // the fade's length and curve, stepped on the app's clock
+    qint64 m_sideStartMs = 0;
     std::optional<quint64> m_sideFrame;
     QPointer<QDialog> m_panelSheet;
     QPointer<QDialog> m_resortSheet;

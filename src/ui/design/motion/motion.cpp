@@ -49,19 +49,24 @@ QEasingCurve easeIn()
     return curve;
 }
 
-double softSpringProgress(double seconds)
+namespace {
+// An underdamped spring let go from rest: how far it has come after `seconds`.
+double springProgress(double response, double zeta, double seconds)
 {
     if (seconds <= 0)
         return 0;
-    constexpr double response = 0.36;
-    constexpr double zeta = 0.86;
     const double w0 = 2 * M_PI / response;
     const double wd = w0 * std::sqrt(1 - zeta * zeta);
     const double left = std::exp(-zeta * w0 * seconds) * (std::cos(wd * seconds) + zeta * w0 / wd * std::sin(wd * seconds));
     return 1 - left;
 }
+} // namespace
+
+double softSpringProgress(double seconds) { return springProgress(0.36, 0.86, seconds); }
+double quickSpringProgress(double seconds) { return springProgress(0.28, 0.9, seconds); }
 
 namespace {
+qreal quickSpringCurve(qreal progress) { return progress >= 1 ? 1.0 : quickSpringProgress(progress * kQuickSpringMs / 1000.0); }
 qreal softSpringCurve(qreal progress) { return progress >= 1 ? 1.0 : softSpringProgress(progress * kSoftSpringMs / 1000.0); }
 } // namespace
 
@@ -69,6 +74,13 @@ QEasingCurve softSpring()
 {
     QEasingCurve spring;
     spring.setCustomType(softSpringCurve);
+    return spring;
+}
+
+QEasingCurve quickSpring()
+{
+    QEasingCurve spring;
+    spring.setCustomType(quickSpringCurve);
     return spring;
 }
 

@@ -27,4 +27,10 @@ double softSpringProgress(double seconds);
 constexpr int kSoftSpringMs = 500;
 QEasingCurve softSpring();
 
+// The quick spring a side panel opens on (response 0.28 s, damping fraction 0.9, from rest),
+// over the 0.4 s in which it settles within 0.1 %.
+double quickSpringProgress(double seconds);
+constexpr int kQuickSpringMs = 400;
+QEasingCurve quickSpring();
+
 } // namespace vellory
