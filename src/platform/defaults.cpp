@@ -3,6 +3,7 @@
 #include "platform/app_identity.h"
 #include "platform/clock.h"
 #include "platform/logger.h"
+#include "platform/regular_file.h"
 #include "platform/settings_file.h"
 #include "platform/temp_folder.h"
 
@@ -391,20 +392,6 @@ QSettings::SettingsMap readSettingsFile(const QString &path)
     }
     ::close(fd);
     return map;
-}
-
-bool writeAllBytes(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
 }
 
 // Writes `changes` (an invalid value removes its key) over the file as it stands, or over

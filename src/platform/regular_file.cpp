@@ -113,4 +113,18 @@ int copyToNewFileAt(int in, int toDir, const char *to, mode_t mode, bool keepDat
     return err;
 }
 
+bool writeAllBytes(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
 } // namespace vellory

@@ -19,6 +19,9 @@ Result<QByteArray> readRegularFile(const QString &path, qint64 limit = std::nume
 // stopped it. Neither descriptor is closed.
 int copyAllBytes(int in, int out);
 
+// Writes all of `bytes` to `fd`, going on after a signal or a short write; false on any error.
+bool writeAllBytes(int fd, const QByteArray &bytes);
+
 // Writes what is left to read of `in` into `to` of the folder `toDir` as a new file, never over
 // anything there nor through a link at that name, made with mode `mode` (the user's alone while
 // it is written) and, with `keepDates`, given the dates of `in`. 0, or the errno that stopped it;

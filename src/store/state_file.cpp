@@ -160,20 +160,6 @@ Status makeFolderFor(const QString &location)
     return std::monostate{};
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += wrote;
-    }
-    return true;
-}
-
 // The file at `location` is a regular file of ours, as a save makes it (mode 0600), that holds
 // `bytes`, and nothing else. Any trouble reading it says no.
 bool holdsAlready(const QString &location, const QByteArray &bytes)
@@ -212,7 +198,7 @@ Status writeAtomically(const QString &location, const QByteArray &bytes)
     if (fd < 0)
         return Failure::fromErrno(errno);
     int failure = 0;
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+    if (!writeAllBytes(fd, bytes) || ::fsync(fd) != 0)
         failure = errno ? errno : EIO;
     if (::close(fd) != 0 && failure == 0)
         failure = errno;

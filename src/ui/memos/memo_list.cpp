@@ -795,16 +795,7 @@ MemoCard *MemoList::makeCard(const Row &row)
 void MemoList::leaveFading(MemoCard *card)
 {
     // The card itself goes on to show another row; a picture of it fades where it stood.
-    auto *picture = new QLabel(m_rows);
-    picture->setObjectName(QStringLiteral("leavingCard"));
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->setFocusPolicy(Qt::NoFocus);
-    hideFromAccessibility(picture);
-    picture->setPixmap(card->grab());
-    picture->setGeometry(card->geometry());
-    picture->show();
-    picture->raise();
-    fadeWhole(picture, false, [picture] { picture->deleteLater(); });
+    fadeAwayPictureOf(card, m_rows, QStringLiteral("leavingCard"));
 }
 
 QList<MemoCard *> MemoList::builtCards() const

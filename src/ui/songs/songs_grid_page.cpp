@@ -112,16 +112,7 @@ void SongCardGrid::setSongs(const QList<QUuid> &songs)
 
 void SongCardGrid::leaveFading(SongCard *card)
 {
-    auto *picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("leavingSongCard"));
-    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
-    picture->setFocusPolicy(Qt::NoFocus);
-    hideFromAccessibility(picture);
-    picture->setPixmap(card->grab());
-    picture->setGeometry(card->geometry());
-    picture->show();
-    picture->raise();
-    fadeWhole(picture, false, [picture] { picture->deleteLater(); });
+    fadeAwayPictureOf(card, this, QStringLiteral("leavingSongCard"));
 }
 
 void SongCardGrid::setVisibleArea(const QRect &area)

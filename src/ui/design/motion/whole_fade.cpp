@@ -1,8 +1,10 @@
 #include "ui/design/motion/whole_fade.h"
 
+#include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVariantAnimation>
@@ -106,6 +108,20 @@ void setHeldUnder(QWidget *widget, bool under)
         widget->stackUnder(next);
     else
         widget->raise();
+}
+
+void fadeAwayPictureOf(QWidget *card, QWidget *parent, const QString &name)
+{
+    auto *picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    picture->setFocusPolicy(Qt::NoFocus);
+    hideFromAccessibility(picture);
+    picture->setPixmap(card->grab());
+    picture->setGeometry(card->geometry());
+    picture->show();
+    picture->raise();
+    fadeWhole(picture, false, [picture] { picture->deleteLater(); });
 }
 
 } // namespace vellory

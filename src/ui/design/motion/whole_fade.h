@@ -3,6 +3,7 @@
 #include <QGraphicsEffect>
 #include <functional>
 
+class QString;
 class QWidget;
 
 namespace vellory {
@@ -17,6 +18,9 @@ double wholeFade(const QWidget *widget);
 // out over a quarter second; `done` runs once it has ended. With motion reduced it is at its
 // end at once, and `done` runs before this returns.
 void fadeWhole(QWidget *widget, bool in, std::function<void()> done);
+// A card that leaves while the widget itself goes on to show something else: a picture of it,
+// named `name`, fades out where it stood inside `parent` and is then deleted.
+void fadeAwayPictureOf(QWidget *card, QWidget *parent, const QString &name);
 
 // Keeps `widget` below its siblings while `under` is true (the leaving side of a
 // crossfade); clearing it puts the widget back where it stood among them.
