@@ -4,7 +4,6 @@
 #include "songwriters_road.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
-#include "ui/settings/appearance_settings.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/design/motion/whole_fade.h"
 
@@ -15,20 +14,6 @@ namespace {
 
 class MainRoadInfoSheet : public SongwritersRoad
 {
-protected:
-    void pickSize(const QString &size)
-    {
-        SettingsWindow *settings = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
-        click(settings, QStringLiteral("Theme"));
-        auto *appearance = settings->findChild<AppearanceSettings *>();
-        ASSERT_TRUE(appearance && appearance->isVisible());
-        click(appearance, size);
-        settings->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
-        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
-    }
 };
 
 TEST_F(MainRoadInfoSheet, InfoStandsBesideThePageWithRoomAndInASheetOnTheRaisedCardWithout)

@@ -5,7 +5,6 @@
 #include "model/playing/playing_model.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
-#include "ui/settings/appearance_settings.h"
 #include "ui/songpage/song_detail.h"
 #include "ui/songs/song_card.h"
 #include "ui/timeline/playback_bar.h"
@@ -21,18 +20,10 @@ namespace main_road_last_rows_test {
 class MainRoadLastRows : public SongwritersRoad
 {
 protected:
-    void pickSize(const QString &size)
+    // The size picked, then the keys given back to the main window.
+    void pickSizeAndReturn(const QString &size)
     {
-        SettingsWindow *settings = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
-        click(settings, QStringLiteral("Theme"));
-        auto *appearance = settings->findChild<AppearanceSettings *>();
-        ASSERT_TRUE(appearance && appearance->isVisible());
-        click(appearance, size);
-        settings->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
-        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(pickSize(size));
         window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     }
@@ -142,7 +133,7 @@ TEST_F(MainRoadLastRows, EveryPageReadToItsEndWithThePlaybackBarUpShowsItsLastRo
     bool firstVisits = true;
     for (const QString &size : {QStringLiteral("Auto"), QStringLiteral("Small"), QStringLiteral("Default"), QStringLiteral("Large")}) {
         SCOPED_TRACE(size.toStdString());
-        ASSERT_NO_FATAL_FAILURE(pickSize(size));
+        ASSERT_NO_FATAL_FAILURE(pickSizeAndReturn(size));
         for (const Page &page : pages) {
             SCOPED_TRACE(page.name);
             window()->activateWindow();

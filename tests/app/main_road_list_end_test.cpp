@@ -5,7 +5,6 @@
 #include "ui/design/controls/play_button.h"
 #include "ui/memos/memo_card.h"
 #include "ui/memos/memo_list.h"
-#include "ui/settings/appearance_settings.h"
 #include "ui/timeline/playback_bar.h"
 
 #include <QScrollBar>
@@ -18,19 +17,6 @@ namespace {
 class MainRoadListEnd : public SongwritersRoad
 {
 protected:
-    void pickSize(const QString &size)
-    {
-        SettingsWindow *settings = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
-        click(settings, QStringLiteral("Theme"));
-        auto *appearance = settings->findChild<AppearanceSettings *>();
-        ASSERT_TRUE(appearance && appearance->isVisible());
-        click(appearance, size);
-        settings->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
-        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
-        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
-    }
     // The wheel turned over the list until it stands at its end.
     static void wheelToTheEnd(MemoList *list)
     {

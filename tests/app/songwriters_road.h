@@ -12,6 +12,7 @@
 #include "fixtures/musical_fixtures.h"
 #include "fixtures/voice_memos_folder.h"
 #include "ui/guide/guide_window.h"
+#include "ui/settings/appearance_settings.h"
 
 #include <QTemporaryDir>
 
@@ -99,6 +100,21 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return shownSettingsWindow() != nullptr; }, 5000));
         *settings = qobject_cast<SettingsWindow *>(shownSettingsWindow());
         ASSERT_TRUE(*settings);
+    }
+    // An interface size picked in Settings' Theme page, by its button, then Settings closed
+    // with Ctrl+W.
+    void pickSize(const QString &size)
+    {
+        SettingsWindow *settings = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openSettingsByKey(&settings));
+        click(settings, QStringLiteral("Theme"));
+        auto *appearance = settings->findChild<AppearanceSettings *>();
+        ASSERT_TRUE(appearance && appearance->isVisible());
+        click(appearance, size);
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        QTest::keyClick(settings, Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(test::eventually([] { return !shownSettingsWindow(); }));
     }
     // The guide's window, when it is up.
     static GuideWindow *shownGuide()
