@@ -13,7 +13,11 @@
 # second click (bench/openframes.c) in two regions, the screen's header and its waveform strip:
 # the first frame (the header region changing), the longest time between two frames until the
 # screen stands whole (its header as it ends, its strip holding bars), the time to its first
-# bars and to its finest (the strip's last change), and the strip's share of ink when whole.
+# bars and to its finest (the strip's last change), and the strip's share of ink when whole. Its
+# first bars are judged at each frame's own opacity through the fade (bench/openframes.c): the
+# frame shows them when the strip reads as the page beneath mixed with the final bars, not with
+# bare paper; "bars far from paper" is the same half read without the fade's opacity (a pixel
+# counted only once it stands far from the paper, which through the fade is about 0.7 opaque).
 # Prints, for each kind of open of the long memo and of the others, each figure's median and
 # slowest in milliseconds, and the opens' longest gaps in the order they came: first on the
 # machine as it is, then again beside a load of its own (four processes spinning, "load" cores,
@@ -85,7 +89,7 @@ rounds_of_opens() {
     done
 }
 
-# Fields of a line of times: part kind first whole gap bars finest ink frames.
+# Fields of a line of times: part kind first whole gap bars finest ink frames fullink.
 report() {
     for part in ever first later; do
         for kind in long short; do
@@ -101,7 +105,7 @@ report() {
             inturn=$(grep "^$part $kind " "$work/times" | cut -d' ' -f5 | tr '\n' ' ')
             least=$(grep "^$part $kind " "$work/times" | cut -d' ' -f8 | sort -n | head -1)
             n=$(grep -c "^$part $kind " "$work/times")
-            echo "$what, $who, over $n opens: $(figure 3 "first frame"); $(figure 5 "longest gap until whole"); $(figure 4 "whole"); $(figure 6 "first bars"); $(figure 7 "finest bars"); least ink when whole $least (gaps in turn: $inturn)"
+            echo "$what, $who, over $n opens: $(figure 3 "first frame"); $(figure 5 "longest gap until whole"); $(figure 4 "whole"); $(figure 6 "first bars"); $(figure 10 "bars far from paper"); $(figure 7 "finest bars"); least ink when whole $least (gaps in turn: $inturn)"
         done
     done
 }

@@ -21,7 +21,9 @@ StudyActions &AppModel::study()
         return earlier ? earlier(memoID) : std::nullopt;
     };
     // A memo's moments are searched the first time it is opened (takes_moments_app.cpp).
-    study->ensureMoments = [this](const Memo &memo) { d->m_relations->searchIfNeeded(memo); };
+    study->ensureMoments = [this](const Memo &memo, bool screenComing) {
+        d->m_relations->searchIfNeeded(memo, screenComing);
+    };
     d->m_services.closeMemoStudy = [study, earlier = d->m_services.closeMemoStudy] {
         if (earlier)
             earlier();

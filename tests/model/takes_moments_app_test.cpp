@@ -6,6 +6,7 @@
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
 #include "model_fixture.h"
+#include "support/eventually.h"
 #include "support/fake_listener.h"
 
 #include <QTemporaryDir>
@@ -122,21 +123,38 @@ TEST_F(MarkersTest, RemovingAMarkerOfAMemoWithNoRecordChangesNothingAndSaysNothi
     EXPECT_FALSE(model.relations().momentStore().records().contains("m"));
 }
 
-TEST_F(MarkersTest, OpeningAMemoOnTheMemoScreenSearchesItsMomentsOnce)
+TEST_F(MarkersTest, OpeningAMemoOnTheMemoScreenSearchesItsMomentsOnceTheScreenStandsWhole)
 {
     QTemporaryDir recordings;
-    Memo m = memo("m", "Sky");
-    QFile file(recordings.filePath("m.m4a"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not audio");
-    file.close();
-    m.url = file.fileName();
-    AppModel &model = make({m});
+    QList<Memo> memos;
+    for (const QString id : {QStringLiteral("m"), QStringLiteral("n")}) {
+        Memo m = memo(id, QStringLiteral("Sky ") + id);
+        QFile file(recordings.filePath(id + QStringLiteral(".m4a")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not audio");
+        file.close();
+        m.url = file.fileName();
+        memos.push_back(m);
+    }
+    AppModel &model = make(memos);
     model.setFolder(recordings.path());
     model.setScreen(Screen::songs);
+    MomentStore &store = model.relations().momentStore();
+
     model.study().openMemoStudy(theMemo());
-    EXPECT_TRUE(model.relations().momentStore().searching("m"));
-    EXPECT_FALSE(model.relations().momentStore().searchIfNeeded("m", [](auto) {})) << "a second opening starts nothing";
+    EXPECT_TRUE(store.searching("m"));
+    EXPECT_FALSE(store.searchIfNeeded("m", [](auto) {})) << "a second opening starts nothing";
+    EXPECT_EQ(model.relations().searchesWaitingForScreen(), 1) << "the decode waits for the screen coming up";
+    model.relations().memoScreenWhole();
+    EXPECT_EQ(model.relations().searchesWaitingForScreen(), 0);
+    EXPECT_TRUE(test::eventually([&] { return !store.searching("m"); })) << "the decode ran once the screen stood whole";
+
+    // With the screen up already, another memo opened on it is searched at once.
+    ASSERT_TRUE(model.showingBigPlayer());
+    model.study().openMemoStudy(model.songs().memos().value("n"));
+    EXPECT_TRUE(store.searching("n"));
+    EXPECT_EQ(model.relations().searchesWaitingForScreen(), 0);
+    EXPECT_TRUE(test::eventually([&] { return !store.searching("n"); }));
 }
 
 } // namespace

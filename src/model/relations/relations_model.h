@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -104,7 +105,13 @@ public:
     // ---- moments (relations_model_moments.cpp) ----
     // Kept per memo, searched when a memo is first opened, markers removed with undo.
     MomentStore &momentStore();
-    void searchIfNeeded(const Memo &memo);
+    // The search is a whole decode of the recording: with the memo screen coming up for the
+    // memo, it is held until the screen stands whole, so it takes no processor from the fade.
+    void searchIfNeeded(const Memo &memo, bool screenComing);
+    // The memo screen stands whole (its fade ended, or it came without one): held searches start.
+    void memoScreenWhole();
+    // The searches held for the memo screen.
+    int searchesWaitingForScreen() const { return int(m_waitingForScreen.size()); }
     // The memo's markers: its shown good bits, then its moments not within 8 s of one, by start.
     std::vector<GoodBit> momentsToShow(const Memo &memo);
     // Removes a marker (a good bit, or a moment) with an undo step and "Marker removed.".
@@ -122,6 +129,7 @@ private:
     std::unique_ptr<LinksModel> m_linksModel;
     std::unique_ptr<TakesModel> m_takes;
     std::unique_ptr<MomentStore> m_moments;
+    std::vector<std::function<void()>> m_waitingForScreen;
 };
 
 } // namespace vellory

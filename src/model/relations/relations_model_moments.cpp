@@ -6,13 +6,13 @@
 #include "analysis/goodbits/second_feature_meter.h"
 #include "model/app_services.h"
 #include "model/takes/takes_moments.h"
+#include "platform/assert_main_thread.h"
 #include "platform/main_thread.h"
 #include "platform/work_pool.h"
 #include "songs/songs_model.h"
 
 #include <QPointer>
 #include <QThreadPool>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -25,7 +25,7 @@ MomentStore &RelationsModel::momentStore()
     return *m_moments;
 }
 
-void RelationsModel::searchIfNeeded(const Memo &memo)
+void RelationsModel::searchIfNeeded(const Memo &memo, bool screenComing)
 {
     const QList<Chapter> memoChapters = m_links.chapters(memo);
     const QStringList memoLabels = m_links.labels(memo);
@@ -33,20 +33,30 @@ void RelationsModel::searchIfNeeded(const Memo &memo)
     for (const GoodBit &bit : m_links.goodBits(memo))
         marks.push_back(bit.start);
     const QString url = memo.url;
-    momentStore().searchIfNeeded(memo.id, [=](auto done) {
-        // A whole decode of the recording, started once the memo screen opening with it stands
-        // whole (its fade takes 0.2 s, longer on a busy machine): begun with the open, it takes
-        // the processor from the screen's frames.
-        constexpr int kScreenUpMs = 500;
-        QTimer::singleShot(kScreenUpMs, [=] {
+    momentStore().searchIfNeeded(memo.id, [=, this](auto done) {
+        auto decode = [=] {
             workPool().start([=] {
                 std::optional<std::vector<MemoMoment>> found;
                 if (const Result<SecondFeatures> features = SecondFeatureMeter::load(url))
                     found = findMoments(GoodBitRules::secondFlags(*features, memoChapters, memoLabels), marks);
                 runOnMain([done, found] { done(found); });
             });
-        });
+        };
+        // A whole decode of the recording: begun beside the memo screen's fade, it would take
+        // the processor from the fade's frames.
+        if (screenComing)
+            m_waitingForScreen.push_back(decode);
+        else
+            decode();
     });
+}
+
+void RelationsModel::memoScreenWhole()
+{
+    assertMainThread();
+    const std::vector<std::function<void()>> held = std::exchange(m_waitingForScreen, {});
+    for (const std::function<void()> &decode : held)
+        decode();
 }
 
 std::optional<QString> RelationsModel::instrumentWord(const Memo &memo) const

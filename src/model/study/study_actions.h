@@ -54,7 +54,8 @@ public:
 
     // Neighbours that live above the model: the window's guard, set by the app's wiring.
     std::function<bool()> inputBlocked;
-    std::function<void(const Memo &)> ensureMoments;
+    // The memo's moments searched; screenComing: the memo screen is coming up with it.
+    std::function<void(const Memo &, bool screenComing)> ensureMoments;
     SnippetPasteboard pasteboard;
 
     // ---- the screen and time notes -------------------------------------------------------

@@ -37,7 +37,7 @@ void StudyActions::openMemoStudy(const Memo &memo)
     m_app.newMemos().markSeen({memo.id});
     m_app.arrivals().logSongPlay(memo);
     if (ensureMoments)
-        ensureMoments(memo);
+        ensureMoments(memo, !m_app.showingBigPlayer());
     m_study.show(memo);
     if (!wasLoaded)
         m_study.loadedCold = true;

@@ -835,9 +835,14 @@ void BigPlayerView::showEvent(QShowEvent *event)
 // through it costs a picture of the whole screen on every frame.
 void BigPlayerView::fadeIn()
 {
-    // Standing alone in its own window, it has nothing to fade in over.
-    if (reduceMotion() || graphicsEffect() || isWindow())
+    // A fade already running ends as the screen stands whole, and says so then.
+    if (graphicsEffect())
         return;
+    // Standing alone in its own window, it has nothing to fade in over.
+    if (reduceMotion() || isWindow()) {
+        m_model.relations().memoScreenWhole();
+        return;
+    }
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0);
     setGraphicsEffect(effect);
@@ -848,7 +853,11 @@ void BigPlayerView::fadeIn()
     fade->setEndValue(1.0);
     nameFade(fade, this, true);
     connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    // Whole, the screen lets the work held for it start (the memo's moments search).
+    connect(fade, &QVariantAnimation::finished, this, [this] {
+        setGraphicsEffect(nullptr);
+        m_model.relations().memoScreenWhole();
+    });
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     // Wholly clear, the screen would show nothing until the animation's first tick, up to a
     // frame later: the first frame drawn is the fade's second (a frame at 60 a second), at once.

@@ -201,7 +201,7 @@ TEST_F(RelationsAlone, RemovingAMomentGoesThroughTheStoreAndAMemoWithoutOneSaysN
 
 TEST_F(RelationsAlone, ASearchOfAMemoWhoseAudioCannotBeReadKeepsNothing)
 {
-    area.searchIfNeeded(memo);
+    area.searchIfNeeded(memo, false);
     EXPECT_TRUE(area.momentStore().searching(QStringLiteral("m")));
     EXPECT_TRUE(test::eventually([&] { return !area.momentStore().searching(QStringLiteral("m")); }));
     EXPECT_FALSE(area.momentStore().records().contains(QStringLiteral("m")));
