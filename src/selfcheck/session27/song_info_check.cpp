@@ -127,6 +127,15 @@ QCoro::Task<bool> songInfoCheck(AppModel &app)
     const SongInfoNote facts = songInfoFactsNote(songFactsOf(app, memos), memos.size(), opened, factsShown);
     checks.note(facts.text, facts.holds);
 
+    // The page narrows with the panel as it springs in, carrying the button along: the second
+    // click waits until the button stands where the page has settled.
+    std::optional<QRectF> lastInfo;
+    co_await waitUntil(2, [&] {
+        const std::optional<QRectF> now = markFrame(infoID);
+        const bool still = now && now == lastInfo;
+        lastInfo = now;
+        return still;
+    });
     co_await clickMark(infoID, window);
     const bool closed = co_await waitUntil(2, [&] { return !app.detail().has_value(); });
     checks.note(QStringLiteral("a second click closes it"), closed);
