@@ -599,7 +599,7 @@ TEST_P(MainRoadMotion, AnAnsweredConnectionsCardLeavesAsItShould)
         EXPECT_GT(heights.between(0, told), 0) << "closed up at once, yet its motion was wanted";
 }
 
-// A tour taken to its end over a year of memos opens the year in review: a click on the card
+// Over a year of memos, the app menu opens the year in review: a click on the card
 // brings the next one in sliding (fading in over the one held under it with less motion), and
 // so does choosing another year.
 TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
@@ -607,30 +607,20 @@ TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
     // Twenty memos and more, one a month back over the last year and more.
     for (int month = 1; month <= 15; ++month)
         memos.add(QStringLiteral("Idea %1").arg(month), month % 2 ? QStringLiteral("summer.wav") : QStringLiteral("night.wav"),
-                  std::nullopt, QDateTime(QDate::currentDate().addMonths(-month), QTime(10, 0), Qt::UTC));
+                  std::nullopt, clock.now().addMonths(-month));
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
     ASSERT_GE(app->songs().allMemos().size(), 20) << memos.folder.recordings().size() << " recordings";
-    TourState &tour = app->tour();
-    auto *overlay = root()->findChild<TourOverlay *>();
-    ASSERT_TRUE(overlay);
+    // The first build of twenty memos ends on its recap, put away; the app menu's row opens
+    // the year in review.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     clock.advance(2000);
-    ASSERT_NO_FATAL_FAILURE(takeMenuRow(button(window(), QStringLiteral("Menu")), QStringLiteral("Take the tour")));
-    // Through every stop to its Done.
-    while (tour.running() || tour.lastEnd.isEmpty()) {
-        QWidget *next = nullptr;
-        ASSERT_TRUE(test::eventually([&] {
-            next = overlay->card()->findChild<QWidget *>(QStringLiteral("tour:next"));
-            return !tour.running() || (tour.shown() && overlay->fade() == 1.0 && next && next->isVisible());
-        }, 5000)) << "stop " << tour.index();
-        if (!tour.running())
-            break;
-        const qsizetype at = tour.index();
-        QTest::mouseClick(next, Qt::LeftButton);
-        ASSERT_TRUE(test::eventually([&] { return !tour.running() || tour.index() != at; }, 5000));
-    }
-    ASSERT_EQ(tour.lastEnd, QStringLiteral("done"));
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(takeMenuRow(button(window(), QStringLiteral("Menu")), QStringLiteral("Your songwriting, wrapped")));
     WrappedPage *review = nullptr;
     ASSERT_TRUE(test::eventually([&] {
         for (QWidget *w : QApplication::topLevelWidgets())
@@ -647,7 +637,7 @@ TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
                 return w;
         return nullptr;
     };
-    const QString lastYear = QString::number(QDate::currentDate().year() - 1);
+    const QString lastYear = QString::number(clock.now().date().year() - 1);
     const std::vector<Change> changes{
         {"a click on the card brings the next one",
          [&] { QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center()); }, [&] { return cards->index() == 1; },
