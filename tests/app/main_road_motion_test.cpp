@@ -601,7 +601,7 @@ TEST_P(MainRoadMotion, AnAnsweredConnectionsCardLeavesAsItShould)
 
 // Over a year of memos, the app menu opens the year in review: a click on the card
 // brings the next one in sliding (fading in over the one held under it with less motion), and
-// so does choosing another year.
+// so do choosing another year and a sideways drag.
 TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
 {
     // Twenty memos and more, one a month back over the last year and more.
@@ -649,6 +649,15 @@ TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
              QTest::mouseClick(year, Qt::LeftButton);
          },
          [&] { return cards->year() == lastYear.toInt(); }, {{QStringLiteral("vellory::WrappedCardView"), true, 300, 150}}},
+        {"a drag to the right brings the card before back",
+         [&] {
+             const QPoint from = card->rect().center();
+             QTest::mousePress(card, Qt::LeftButton, {}, from);
+             for (int x = 10; x <= 120; x += 10)
+                 QTest::mouseMove(card, from + QPoint(x, 0));
+             QTest::mouseRelease(card, Qt::LeftButton, {}, from + QPoint(120, 0));
+         },
+         [&] { return cards->index() == 0; }, {{QStringLiteral("vellory::WrappedCardView"), true, 300, 150}}},
     };
     ASSERT_NO_FATAL_FAILURE(runChanges(changes, fades, GetParam()));
 }
