@@ -22,8 +22,24 @@
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/songs/songs_grid_page.h"
+#include "model/connections/connections_model.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "model/tour/tour_state.h"
+#include "ui/connections/connection_card.h"
+#include "ui/design/controls/brand_button.h"
+#include "ui/connections/connections_page.h"
+#include "ui/panels/detail_panel.h"
+#include "ui/songpage/song_detail.h"
+#include "ui/songs/song_page_controls.h"
+#include "ui/tour/tour_card.h"
+#include "ui/tour/tour_overlay.h"
+#include "ui/wrapped/wrapped_cards.h"
+#include "ui/wrapped/wrapped_page.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -376,6 +392,274 @@ TEST_P(MainRoadMotion, TheDetailPanelComesAndGoesAsItShould)
         EXPECT_GT(widthsBetween(), 0) << "the pages took the panel's room at once";
     }
     EXPECT_EQ(pages->width(), full);
+}
+
+// The tour, the year in review, finish views and connections
+
+// The heights a widget is given, in order.
+class HeightRecorder : public QObject
+{
+public:
+    explicit HeightRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    std::vector<int> heights;
+    int between(int low, int high) const
+    {
+        return int(std::count_if(heights.begin(), heights.end(), [&](int h) { return h > low && h < high; }));
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            heights.push_back(static_cast<QResizeEvent *>(event)->size().height());
+        return false;
+    }
+};
+
+// A click on the row of the app's own menu that is up now.
+void clickMenuRow(const QString &title)
+{
+    ASSERT_TRUE(test::eventually([] { return BrandMenuController::current() != nullptr; }));
+    BrandMenuController *menu = BrandMenuController::current();
+    const std::optional<int> index = menu->indexOfTitle(title, false);
+    ASSERT_TRUE(index) << title.toStdString();
+    const std::optional<QRectF> row = menu->rowFrame(*index, false);
+    ASSERT_TRUE(row);
+    QWidget *panel = menu->rootPanel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->mapFromGlobal(row->center().toPoint()));
+}
+
+// The app menu's row, as the user takes it: the window's Menu button, then the row.
+void takeMenuRow(QWidget *menuButton, const QString &title)
+{
+    ASSERT_TRUE(menuButton) << "no Menu button";
+    QTest::mouseClick(menuButton, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickMenuRow(title));
+}
+
+void runChanges(const std::vector<Change> &changes, test::FadeRecorder &fades, bool less)
+{
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, less);
+    }
+}
+
+// The tour taken from the app menu: its card fades in, and out and in again around each step;
+// at the drag stop a faint copy of the memo row slides away as it fades (fades in place with
+// less motion), for as long either way.
+TEST_P(MainRoadMotion, TheToursCardAndItsGhostComeAndGoAsTheyShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    TourState &tour = app->tour();
+    auto *overlay = root()->findChild<TourOverlay *>();
+    ASSERT_TRUE(overlay);
+    const auto next = [&] {
+        QWidget *button = overlay->card()->findChild<QWidget *>(QStringLiteral("tour:next"));
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    const auto onStop = [&](qsizetype index) { return tour.running() && tour.shown() && tour.index() == index && overlay->fade() == 1.0; };
+    const int runsBefore = tour.ghostRuns;
+    const std::vector<Change> changes{
+        {"\"Take the tour\" from the app menu brings its first card in",
+         [&] {
+             // The menu takes no click just after the window came up.
+             clock.advance(2000);
+             ASSERT_NO_FATAL_FAILURE(takeMenuRow(button(window(), QStringLiteral("Menu")), QStringLiteral("Take the tour")));
+         },
+         [&] { return onStop(0); }, {{QStringLiteral("tour:card"), true, 180}}},
+        {"Next takes the card out and brings it in at the next stop",
+         [&] { next(); }, [&] { return onStop(1); },
+         {{QStringLiteral("tour:card"), false, 120}, {QStringLiteral("tour:card"), true, 180}}},
+        {"Next up to the drag stop: the row's copy goes",
+         [&] {
+             while (tour.currentStop() != TourState::Stop::drag) {
+                 ASSERT_LT(tour.index() + 1, tour.stops().size()) << "a tour with a drag stop";
+                 const qsizetype at = tour.index() + 1;
+                 ASSERT_NO_FATAL_FAILURE(next());
+                 ASSERT_TRUE(test::eventually([&] { return onStop(at); }, 5000)) << "stop " << at;
+             }
+         },
+         [&] { return tour.ghostRuns > runsBefore && overlay->ghostOpacity() < 0.6; },
+         {{QStringLiteral("tourGhost"), false, 900, 900}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(runChanges(changes, fades, GetParam()));
+    EXPECT_EQ(tour.ghostSlid, !GetParam()) << "slides away with motion, fades in place without";
+    click(overlay->card(), QStringLiteral("Skip tour"));
+    EXPECT_TRUE(test::eventually([&] { return !tour.running() && !overlay->isVisible(); }));
+}
+
+// A song marked finished from its panel: "Finished." grows from a little smaller while it
+// fades in (at once with less motion); marked not finished again, the button is back at once.
+TEST_P(MainRoadMotion, TheFinishedHeadingComesInAsItShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(kOpenedSize));
+    click(root()->topBar(), QStringLiteral("Songs"));
+    expectInsideOn(QStringLiteral("SongsPage"));
+    auto *grid = root()->currentPage()->findChild<SongsGridPage *>();
+    ASSERT_TRUE(grid);
+    SongCard *card = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (card = grid->grid()->cardsInOrder().value(0)) && card->isVisible(); }));
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+    SongInfoButton *info = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        auto *page = qobject_cast<SongDetail *>(root()->currentPage());
+        return page && (info = page->findChild<SongInfoButton *>()) && info->isVisible();
+    }));
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    SongDetailPanel *panel = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        QWidget *side = root()->findChild<QWidget *>(QStringLiteral("SidePanel"));
+        return side && (panel = side->findChild<SongDetailPanel *>()) && wholeFade(side) == 1.0;
+    }));
+    const auto heading = [&]() -> QWidget * {
+        QWidget *shown = panel->findChild<QWidget *>(QStringLiteral("FinishedHeading"));
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    const std::vector<Change> changes{
+        {"\"Mark finished\" shows the song finished",
+         [&] { click(panel, QStringLiteral("Mark finished")); }, [&] { return heading() != nullptr; },
+         {{QStringLiteral("FinishedHeading"), true, 600}}},
+        {"\"Mark not finished\" from its menu brings the button back at once",
+         [&] {
+             QWidget *shown = heading();
+             ASSERT_TRUE(shown);
+             QTest::mouseClick(shown, Qt::RightButton, {}, shown->rect().center());
+             ASSERT_NO_FATAL_FAILURE(clickMenuRow(QStringLiteral("Mark not finished")));
+         },
+         [&] { return !heading() && button(panel, QStringLiteral("Mark finished")); },
+         {{QStringLiteral("FinishedHeading"), true, 0}, {QStringLiteral("FinishedHeading"), false, 0}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(runChanges(changes, fades, GetParam()));
+}
+
+// A connection answered "Not the same": its card keeps its place a moment telling so, then
+// fades and closes up (with less motion it goes at once, after the same moment).
+TEST_P(MainRoadMotion, AnAnsweredConnectionsCardLeavesAsItShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    ASSERT_FALSE(app->songs().state().songs.isEmpty());
+    const Song target = app->songs().state().songs.first();
+    ASSERT_GE(target.memoIDs.size(), 2);
+    // As a listen leaves it: the song's last take in Loose ideas, found to sound like its first.
+    app->songsPage().moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
+    Connection found;
+    found.kind = Connection::memoToSong;
+    found.memoA = target.memoIDs.last();
+    found.memoB = target.memoIDs.value(0);
+    found.songB = target.id;
+    found.reasons = {QStringLiteral("Same melody")};
+    found.when = QStringLiteral("Recorded a day apart");
+    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
+    ConnectionsFile file = app->relations().connectionsFile();
+    file.connections = {found};
+    app->relations().setConnectionsFile(file);
+
+    QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("ConnectionsPage"));
+    if (test::eventually([&] { return button(window(), QStringLiteral("Got it")) != nullptr; }, 2000))
+        click(window(), QStringLiteral("Got it"));
+    auto *page = root()->currentPage()->findChild<ConnectionsView *>();
+    if (!page)
+        page = qobject_cast<ConnectionsView *>(root()->currentPage());
+    ASSERT_TRUE(page);
+    QPointer<ConnectionCard> card;
+    ASSERT_TRUE(test::eventually([&] {
+        const QList<ConnectionCard *> cards = page->cards();
+        return cards.size() == 1 && (card = cards.first())->isVisible() && card->notSameButton() && card->notSameButton()->isVisible();
+    }));
+    HeightRecorder heights(card);
+    int told = 0;
+    const std::vector<Change> changes{
+        {"\"Not the same\": the card stays, telling so",
+         [&] { QTest::mouseClick(card->notSameButton(), Qt::LeftButton); },
+         [&] { return card && card->isVisible() && card->leavingCard(); }, {{QStringLiteral("ConnectionCard"), false, 0}}},
+        {"a moment later it fades and closes up",
+         [&] {
+             told = card->height();
+             heights.heights.clear();
+         },
+         [&] { return page->cards().isEmpty(); }, {{QStringLiteral("ConnectionCard"), false, 150}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(runChanges(changes, fades, GetParam()));
+    if (GetParam())
+        EXPECT_EQ(heights.between(0, told), 0) << "closed up at once";
+    else
+        EXPECT_GT(heights.between(0, told), 0) << "closed up at once, yet its motion was wanted";
+}
+
+// Over a year of memos, the app menu opens the year in review: a click on the card
+// brings the next one in sliding (fading in over the one held under it with less motion), and
+// so do choosing another year and a sideways drag.
+TEST_P(MainRoadMotion, TheYearInReviewsCardsComeAndGoAsTheyShould)
+{
+    // Twenty memos and more, one a month back over the last year and more.
+    for (int month = 1; month <= 15; ++month)
+        memos.add(QStringLiteral("Idea %1").arg(month), month % 2 ? QStringLiteral("summer.wav") : QStringLiteral("night.wav"),
+                  std::nullopt, clock.now().addMonths(-month));
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    ASSERT_GE(app->songs().allMemos().size(), 20) << memos.folder.recordings().size() << " recordings";
+    // The first build of twenty memos ends on its recap, put away; the app menu's row opens
+    // the year in review.
+    ASSERT_TRUE(test::eventually([&] { return sheet(QStringLiteral("WhatHappenedSheet")) != nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clock.advance(2000);
+    QCoreApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(takeMenuRow(button(window(), QStringLiteral("Menu")), QStringLiteral("Your songwriting, wrapped")));
+    WrappedPage *review = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = w->isVisible() ? w->findChild<WrappedPage *>() : nullptr; found && found->isVisible())
+                review = found;
+        return review && review->cards()->cardView()->isVisible();
+    }, 5000)) << "the year in review comes up";
+    WrappedCards *cards = review->cards();
+    WrappedCardView *card = cards->cardView();
+    ASSERT_TRUE(review->yearSwitch()) << "a switch between the years";
+    const auto chip = [&](const QString &tip) -> QWidget * {
+        for (QWidget *w : review->yearSwitch()->findChildren<QWidget *>())
+            if (w->isVisible() && w->toolTip() == tip)
+                return w;
+        return nullptr;
+    };
+    const QString lastYear = QString::number(clock.now().date().year() - 1);
+    const std::vector<Change> changes{
+        {"a click on the card brings the next one",
+         [&] { QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center()); }, [&] { return cards->index() == 1; },
+         {{QStringLiteral("vellory::WrappedCardView"), true, 300, 150}}},
+        {"another year chosen brings its card",
+         [&] {
+             QWidget *year = chip(QStringLiteral("Just ") + lastYear);
+             ASSERT_TRUE(year) << lastYear.toStdString();
+             QTest::mouseClick(year, Qt::LeftButton);
+         },
+         [&] { return cards->year() == lastYear.toInt(); }, {{QStringLiteral("vellory::WrappedCardView"), true, 300, 150}}},
+        {"a drag to the right brings the card before back",
+         [&] {
+             const QPoint from = card->rect().center();
+             QTest::mousePress(card, Qt::LeftButton, {}, from);
+             for (int x = 10; x <= 120; x += 10)
+                 QTest::mouseMove(card, from + QPoint(x, 0));
+             QTest::mouseRelease(card, Qt::LeftButton, {}, from + QPoint(120, 0));
+         },
+         [&] { return cards->index() == 0; }, {{QStringLiteral("vellory::WrappedCardView"), true, 300, 150}}},
+    };
+    ASSERT_NO_FATAL_FAILURE(runChanges(changes, fades, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motion, MainRoadMotion, ::testing::Values(false, true),

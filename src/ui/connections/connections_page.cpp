@@ -148,6 +148,9 @@ struct ConnectionsView::Entry
     bool collapsed = false;
     double opacity = 1;      // the card's, while it fades out
     qint64 fadeStartMs = -1; // on the model's clock, while the fade runs
+    // Never run: holds the fade's length and curve, which its frames step through, and is
+    // named as it starts, so the running app tells of it.
+    std::unique_ptr<QVariantAnimation> fade;
     int maxHeight = QWIDGETSIZE_MAX; // with the gap below
     std::unique_ptr<QVariantAnimation> shrink;
 
@@ -430,6 +433,15 @@ void ConnectionsView::applyCollapse(Entry &entry, bool faded, bool collapsed)
             const qint64 start = m_model.clock().elapsedMs();
             entry.fadeStartMs = start;
             entry.opacity = 1;
+            if (!entry.fade) {
+                entry.fade = std::make_unique<QVariantAnimation>();
+                entry.fade->setDuration(int(kCardFadeMs));
+                entry.fade->setEasingCurve(easeOut());
+                entry.fade->setStartValue(1.0);
+                entry.fade->setEndValue(0.0);
+            }
+            if (ConnectionCard *card = m_pool.shownFor(entry.id))
+                nameFade(entry.fade.get(), card, false);
             const QString id = entry.id;
             m_model.clock().schedule(kFadeFrameMs, [this, id, start] { fadeFrame(id, start); }, this);
         }
@@ -451,15 +463,16 @@ void ConnectionsView::fadeFrame(const QString &id, qint64 startMs)
     if (!entry || entry->fadeStartMs != startMs)
         return;
     const qint64 gone = m_model.clock().elapsedMs() - startMs;
-    const double t = std::clamp(double(gone) / double(kCardFadeMs), 0.0, 1.0);
-    entry->opacity = t >= 1 ? 0.0 : 1.0 - easeOut().valueForProgress(t);
+    const qint64 length = entry->fade->duration();
+    const double t = std::clamp(double(gone) / double(length), 0.0, 1.0);
+    entry->opacity = t >= 1 ? 0.0 : 1.0 - entry->fade->easingCurve().valueForProgress(t);
     if (t >= 1)
         entry->fadeStartMs = -1;
     if (ConnectionCard *card = m_pool.shownFor(id))
         setWholeFade(card, entry->opacity);
     // The last frame falls on the fade's end.
     if (t < 1)
-        m_model.clock().schedule(std::min(kFadeFrameMs, kCardFadeMs - gone), [this, id, startMs] { fadeFrame(id, startMs); },
+        m_model.clock().schedule(std::min(kFadeFrameMs, length - gone), [this, id, startMs] { fadeFrame(id, startMs); },
                                  this);
 }
 

@@ -46,6 +46,7 @@ FinishedControl::FinishedControl(Actions actions, QWidget *parent) : QWidget(par
     m_mark->setToolTip(QStringLiteral("This song is done"));
     row->addWidget(m_mark);
     m_finished = new PixelHeading(QStringLiteral("Finished."), 28 * interfaceScale(), this);
+    m_finished->setObjectName(QStringLiteral("FinishedHeading"));
     markAsHeading(m_finished);
     row->addWidget(m_finished);
     row->addStretch();
@@ -86,6 +87,7 @@ void FinishedControl::refresh()
         entrance->setEasingCurve(spring);
         entrance->setStartValue(0.0);
         entrance->setEndValue(1.0);
+        nameFade(entrance, m_finished, true);
         connect(entrance, &QVariantAnimation::valueChanged, m_finished, [this](const QVariant &v) { showEntrance(v.toDouble()); });
         entrance->start(QAbstractAnimation::DeleteWhenStopped);
     } else if (!finished || reduceMotion()) {

@@ -65,6 +65,12 @@ TourOverlay::TourOverlay(AppModel &model, QWidget *host)
     m_frames = new QTimer(this);
     m_frames->setInterval(16);
     connect(m_frames, &QTimer::timeout, this, &TourOverlay::fadeFrame);
+    m_cardFade = new QVariantAnimation(this);
+    m_ghostFade = new QVariantAnimation(this);
+    m_ghostFade->setDuration(int(kTourGhostGoneMs));
+    m_ghostFade->setEasingCurve(easeOut());
+    m_ghostFade->setStartValue(0.6);
+    m_ghostFade->setEndValue(0.0);
 
     m_breathe = new QVariantAnimation(this);
     const TourGlowLook &glow = tourGlowLook();
@@ -164,8 +170,7 @@ double TourOverlay::fade() const
     if (m_fadeMs <= 0 || now >= m_fadeStart + m_fadeMs)
         return m_fadeTo;
     const double t = std::clamp(double(now - m_fadeStart) / double(m_fadeMs), 0.0, 1.0);
-    const QEasingCurve curve = m_fadeTo > m_fadeFrom ? tourEaseIn() : easeOut();
-    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * curve.valueForProgress(t);
+    return m_fadeFrom + (m_fadeTo - m_fadeFrom) * m_cardFade->easingCurve().valueForProgress(t);
 }
 
 void TourOverlay::startFade(bool in)
@@ -175,6 +180,13 @@ void TourOverlay::startFade(bool in)
     m_fadeTo = in ? 1.0 : 0.0;
     m_fadeStart = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
     m_fadeMs = reduceMotion() ? 0 : (in ? kTourFadeInMs : kTourFadeOutMs);
+    // In on the ease-in, out on the ease-out.
+    m_cardFade->setDuration(int(m_fadeMs));
+    m_cardFade->setEasingCurve(in ? tourEaseIn() : easeOut());
+    m_cardFade->setStartValue(from);
+    m_cardFade->setEndValue(m_fadeTo);
+    if (m_fadeMs > 0)
+        nameFade(m_cardFade, m_card, in);
     m_frames->start();
     fadeFrame();
 }
@@ -183,7 +195,7 @@ void TourOverlay::fadeFrame()
 {
     const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
     const bool fading = m_fadeMs > 0 && now < m_fadeStart + m_fadeMs;
-    const bool sliding = m_ghost.goneAt && now < *m_ghost.goneAt + kTourGhostGoneMs;
+    const bool sliding = m_ghost.goneAt && now < *m_ghost.goneAt + m_ghostFade->duration();
     const bool coming = m_presenceMs > 0 && now < m_presenceStart + m_presenceMs;
     if (!fading && !sliding && !coming)
         m_frames->stop();
@@ -197,8 +209,10 @@ double TourOverlay::ghostOpacity() const
     if (!m_ghost.goneAt)
         return 0.6;
     const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
-    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(kTourGhostGoneMs), 0.0, 1.0);
-    return 0.6 * (1 - easeOut().valueForProgress(t));
+    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(m_ghostFade->duration()), 0.0, 1.0);
+    const double from = m_ghostFade->startValue().toDouble();
+    const double to = m_ghostFade->endValue().toDouble();
+    return from + (to - from) * m_ghostFade->easingCurve().valueForProgress(t);
 }
 
 double TourOverlay::ghostShift() const
@@ -206,8 +220,8 @@ double TourOverlay::ghostShift() const
     if (m_ghost.copy.isNull() || !m_ghost.goneAt || m_ghost.still)
         return 0;
     const qint64 now = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
-    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(kTourGhostGoneMs), 0.0, 1.0);
-    return 60 * interfaceScale() * easeOut().valueForProgress(t);
+    const double t = std::clamp(double(now - *m_ghost.goneAt) / double(m_ghostFade->duration()), 0.0, 1.0);
+    return 60 * interfaceScale() * m_ghostFade->easingCurve().valueForProgress(t);
 }
 
 void TourOverlay::followGhost(bool wanted)
@@ -254,6 +268,8 @@ void TourOverlay::takeGhostCopy(int generation)
                 if (!m_ghost.active || m_ghost.generation != generation)
                     return;
                 m_ghost.goneAt = (m_model ? m_model->clock() : Clock::shared()).elapsedMs();
+                // Sliding away as it fades, or fading in place when still: as long either way.
+                nameFade(m_ghostFade, QStringLiteral("tourGhost"), false);
                 m_frames->start();
             },
             this);

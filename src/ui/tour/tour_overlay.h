@@ -75,6 +75,10 @@ private:
     qint64 m_presenceStart = 0, m_presenceMs = 0;
     double m_fadeFrom = 0, m_fadeTo = 0;
     qint64 m_fadeStart = 0, m_fadeMs = 0;
+    // The card's fade and the ghost's: never run, they hold the length and the curve the
+    // frames step through, and are named as each starts so the running app tells of them.
+    QVariantAnimation *m_cardFade;
+    QVariantAnimation *m_ghostFade;
     QTimer *m_frames;
 
     // One ghost per visit of the drag stop: taken 0.3 s after it shows, then gone over 0.9 s.

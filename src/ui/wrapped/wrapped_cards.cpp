@@ -246,6 +246,7 @@ void WrappedCardView::present(const WrappedStats &stats, int index, const QStrin
             m_forward = forward;
             m_transition->setDuration(reduceMotion() ? 150 : 300);
             m_transition->setEasingCurve(reduceMotion() ? easeOut() : easeInEaseOut());
+            nameFade(m_transition, this, true);
             m_transition->start();
         }
         m_identity = identity;

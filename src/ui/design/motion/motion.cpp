@@ -14,12 +14,16 @@ bool reduceMotion() { return DesktopSettings::shared().reduceMotion(); }
 
 void nameFade(QObject *fade, const QWidget *of, bool in)
 {
-    fade->setObjectName(in ? QStringLiteral("fade in") : QStringLiteral("fade out"));
     // A view without a name of its own is known by its class.
-    const QString name = !of ? QString() : !of->objectName().isEmpty() ? of->objectName() : QString::fromLatin1(of->metaObject()->className());
+    nameFade(fade, !of ? QString() : !of->objectName().isEmpty() ? of->objectName() : QString::fromLatin1(of->metaObject()->className()), in);
+}
+
+void nameFade(QObject *fade, const QString &of, bool in)
+{
+    fade->setObjectName(in ? QStringLiteral("fade in") : QStringLiteral("fade out"));
     // Set anew each time, so a fade started again is told again.
     fade->setProperty("of", QVariant());
-    fade->setProperty("of", name);
+    fade->setProperty("of", of);
 }
 
 namespace {

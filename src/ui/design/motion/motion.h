@@ -1,5 +1,6 @@
 #pragma once
 #include <QEasingCurve>
+#include <QString>
 
 class QObject;
 class QWidget;
@@ -14,6 +15,8 @@ bool reduceMotion();
 // Names a fade by what it fades: "fade in" or "fade out", with the faded view's name in its
 // "of" property, so which fades run, and for how long, can be read from the running app.
 void nameFade(QObject *fade, const QWidget *of, bool in);
+// The same for a fade of something drawn inside another view, known by `of`.
+void nameFade(QObject *fade, const QString &of, bool in);
 
 // The timing curves the interface moves on, the standard cubic Béziers:
 // ease-in-ease-out (0.42, 0, 0.58, 1), ease-out (0, 0, 0.58, 1) and ease-in (0.42, 0, 1, 1).
