@@ -673,8 +673,11 @@ TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
     const QColor pageColour(200, 30, 30), cardColour(20, 40, 220), green(30, 190, 60), magenta(210, 40, 200);
     QWidget page;
     page.resize(1100, 760);
-    filled(&page, pageColour);
-    // A card on the page beneath the screen's top right corner.
+    // The page's ground (a window's own ground may be left clear), and a card on it beneath the
+    // screen's top right corner.
+    auto *ground = new QWidget(&page);
+    ground->setGeometry(page.rect());
+    filled(ground, pageColour);
     auto *card = new QWidget(&page);
     card->setGeometry(900, 0, 200, 100);
     filled(card, cardColour);
