@@ -43,7 +43,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -834,7 +833,7 @@ void BigPlayerView::showEvent(QShowEvent *event)
 }
 
 // The screen comes up over the pages in 0.2 s, drawn as itself under a fading picture of the
-// page it covers: each frame draws only what changes on the screen, never the page again.
+// page it covers: each frame draws the screen's own parts and that one picture, never the page.
 void BigPlayerView::fadeIn()
 {
     // A fade already running ends as the screen stands whole, and says so then.
