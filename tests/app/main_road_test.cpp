@@ -21,6 +21,7 @@
 #include "app/library_claim.h"
 #include "analysis/listening/styles.h"
 #include "app/main_commands.h"
+#include "ui/design/motion/cover_fade.h"
 #include "ui/design/interaction/input_mode.h"
 #include "app/main_window.h"
 #include "app/root_view.h"
@@ -2396,7 +2397,7 @@ TEST_F(MainRoadPlaying, ThePausedMemoScreenFollowsAMoveThePlayerTellsItOf)
         }
     } paints;
     paints.strip = screen->timeline();
-    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    ASSERT_TRUE(test::eventually([&] { return !fadingInOverPicture(screen); }));
     window()->activateWindow();
     for (const auto &[key, to] : {std::pair{Qt::Key_Right, 5.0}, std::pair{Qt::Key_Right, 10.0}, std::pair{Qt::Key_Left, 5.0}}) {
         SCOPED_TRACE(to);
@@ -2860,7 +2861,7 @@ TEST_F(MainRoadMemoScreen, OverAPausedMemoItWakesForNothingUntilItsMemoPlays)
     EXPECT_EQ(play->accessibleName(), QStringLiteral("Play"));
     EXPECT_FALSE(screen->following()) << "paused, no tick stands on the clock";
     // Once the fade and what the pause asked for are drawn, a second of the app's clock draws nothing.
-    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    ASSERT_TRUE(test::eventually([&] { return !fadingInOverPicture(screen); }));
     struct Paints : QObject
     {
         QWidget *screen = nullptr;
@@ -2937,7 +2938,7 @@ TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
     ASSERT_TRUE(root()->memoScreenUp());
     QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
     ASSERT_TRUE(screen->isVisible());
-    ASSERT_TRUE(screen->graphicsEffect()) << "the screen fades in";
+    ASSERT_TRUE(fadingInOverPicture(screen)) << "the screen fades in";
     // The cards' points, at their ends and middles, where the screen shows its ground, its
     // labels or its waveform (no button that would take the screen away).
     QList<QPoint> points;
@@ -2969,8 +2970,8 @@ TEST_F(MainRoadMemoScreen, ThePageBeneathTakesNoPressWhileTheScreenStandsOverIt)
         presses.taken.clear();
         return pressed;
     };
-    EXPECT_GT(pressEverywhere("as the screen fades in", [&] { return screen->graphicsEffect() != nullptr; }), 0);
-    ASSERT_TRUE(test::eventually([&] { return !screen->graphicsEffect(); }));
+    EXPECT_GT(pressEverywhere("as the screen fades in", [&] { return fadingInOverPicture(screen); }), 0);
+    ASSERT_TRUE(test::eventually([&] { return !fadingInOverPicture(screen); }));
     ASSERT_TRUE(root()->memoScreenUp());
     pressEverywhere("with the screen whole", [] { return true; });
     ASSERT_TRUE(root()->memoScreenUp()) << "no press left the screen";
@@ -8150,7 +8151,7 @@ TEST_F(MainRoadTyping, ASongsPageKeepsItsPlaceBehindTheMemoScreen)
     QWidget *screen = root()->layer(QStringLiteral("BigPlayerView"));
     ASSERT_TRUE(test::eventually([&] {
         auto *timeline = screen->findChild<MemoTimeline *>();
-        return timeline && timeline->isVisible() && !screen->graphicsEffect();
+        return timeline && timeline->isVisible() && !fadingInOverPicture(screen);
     })) << "the memo screen stands whole";
     keyInWindow(Qt::Key_Escape);
     ASSERT_TRUE(test::eventually([&] { return !root()->memoScreenUp() && playbackBar(); })) << "back on the page over the bar";

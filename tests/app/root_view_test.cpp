@@ -22,6 +22,7 @@
 #include "ui/design/tokens/interface_scale.h"
 #include "ui/design/motion/come_and_go.h"
 #include "ui/design/motion/motion.h"
+#include "ui/design/motion/cover_fade.h"
 #include "ui/design/motion/whole_fade.h"
 #include "ui/timeline/playback_bar.h"
 #include "platform/desktop_settings.h"
@@ -320,9 +321,12 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
         QWidget *layer = root.layer(QString::fromUtf8(c.layer));
         c.set(true);
         ASSERT_TRUE(layer->isVisible()) << c.layer << ": it shows at once";
+        // Drawn through a fading effect, or (the memo screen) under a fading picture of the
+        // page it covers.
         const auto *fade = qobject_cast<QGraphicsOpacityEffect *>(layer->graphicsEffect());
-        ASSERT_TRUE(fade) << c.layer << ": it fades in";
-        EXPECT_LT(fade->opacity(), 1.0) << c.layer;
+        const auto fading = [&] { return fade ? layer->graphicsEffect() == fade : fadingInOverPicture(layer); };
+        ASSERT_TRUE(fading()) << c.layer << ": it fades in";
+        EXPECT_LT(fade ? fade->opacity() : shownOverPicture(layer), 1.0) << c.layer;
         // From the foot: first drawn just below the page's bottom edge, then lower by less and less.
         const auto *coming = dynamic_cast<const ComingIn *>(fade);
         const auto lower = [&] { return coming ? coming->lower() : 0; };
@@ -331,7 +335,7 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
         int lowest = lower();
         bool rose = true;
         EXPECT_TRUE(test::eventually([&] {
-            if (layer->graphicsEffect() != fade)
+            if (!fading())
                 return true;
             rose = rose && lower() <= lowest;
             lowest = lower();
@@ -354,6 +358,7 @@ TEST_F(RootViewTest, TheFootLayersAndTheToastComeAndGoWithAFade)
         c.set(true);
         EXPECT_TRUE(layer->isVisible()) << c.layer;
         EXPECT_FALSE(layer->graphicsEffect()) << c.layer << ": drawn whole where it rests";
+        EXPECT_FALSE(fadingInOverPicture(layer)) << c.layer;
         c.set(false);
         EXPECT_FALSE(leaving(layer)) << c.layer << ": it leaves no picture";
     }

@@ -7,6 +7,7 @@
 #include "model/listening/listening_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
+#include "ui/design/motion/cover_fade.h"
 #include "ui/design/motion/motion.h"
 #include "model/study/study_actions.h"
 #include "model/takes/takes_moments.h"
@@ -42,8 +43,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
-#include <QVariantAnimation>
-#include <QGraphicsOpacityEffect>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -402,6 +401,8 @@ BigPlayerView::BigPlayerView(AppModel &model, QWidget *parent)
     filmMark(this, "memoscreen");
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    // It paints all of itself (paper first), so nothing beneath it is drawn under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_memo = m_model.playing().playingMemo();
     build();
     connect(&m_model, &AppModel::changed, this, &BigPlayerView::refresh);
@@ -831,37 +832,22 @@ void BigPlayerView::showEvent(QShowEvent *event)
     fadeIn();
 }
 
-// The screen comes up over the pages in 0.2 s; the effect goes once it is whole, as drawing
-// through it costs a picture of the whole screen on every frame.
+// The screen comes up over the pages in 0.2 s, drawn as itself under a fading picture of the
+// page it covers: each frame draws the screen's own parts and that one picture, never the page.
 void BigPlayerView::fadeIn()
 {
     // A fade already running ends as the screen stands whole, and says so then.
-    if (graphicsEffect())
+    if (fadingInOverPicture(this))
         return;
     // Standing alone in its own window, it has nothing to fade in over.
     if (reduceMotion() || isWindow()) {
         m_model.relations().memoScreenWhole();
         return;
     }
-    auto *effect = new QGraphicsOpacityEffect(this);
-    effect->setOpacity(0);
-    setGraphicsEffect(effect);
-    auto *fade = new QVariantAnimation(this);
-    fade->setDuration(200);
-    fade->setEasingCurve(easeOut());
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    nameFade(fade, this, true);
-    connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant &v) { effect->setOpacity(v.toDouble()); });
+    // Wholly clear, the screen would show nothing until the fade's first tick, up to a frame
+    // later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
     // Whole, the screen lets the work held for it start (the memo's moments search).
-    connect(fade, &QVariantAnimation::finished, this, [this] {
-        setGraphicsEffect(nullptr);
-        m_model.relations().memoScreenWhole();
-    });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-    // Wholly clear, the screen would show nothing until the animation's first tick, up to a
-    // frame later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
-    fade->setCurrentTime(16);
+    fadeInOverPicture(this, 200, 16, [this] { m_model.relations().memoScreenWhole(); });
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)

@@ -12,6 +12,7 @@
 #include "study/marks_rules.h"
 #include "ui/design/controls/back_pill.h"
 #include "ui/design/environment/film_mark.h"
+#include "ui/design/motion/cover_fade.h"
 #include "ui/menus/brand_menu_controller.h"
 #include "ui/design/tokens/app_appearance.h"
 #include "ui/design/tokens/theme.h"
@@ -32,7 +33,8 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
+#include <cmath>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -654,24 +656,107 @@ TEST_F(MemoScreen, TheBackPillAndEscLeave)
 }
 
 // Over the page it stands on, the screen fades in with its first frame already showing it:
-// begun wholly clear, it would show nothing until the fade's first tick, a frame later.
+// begun wholly clear, it would show nothing until the fade's first tick, a frame later. Each
+// frame is the page as it stood when the screen came, what lay on it too, mixed with the screen
+// as it is now at the fade's opacity: a part added to the screen during the fade, or changed
+// during it, shows at once at that opacity, never over the fade. Whole, it draws as itself.
 TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
 {
     study().openMemoStudy(long_);
     ASSERT_TRUE(app->showingBigPlayer());
+    const auto filled = [](QWidget *widget, const QColor &colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    };
+    const QColor pageColour(200, 30, 30), cardColour(20, 40, 220), green(30, 190, 60), magenta(210, 40, 200);
     QWidget page;
     page.resize(1100, 760);
+    // The page's ground (a window's own ground may be left clear), and a card on it beneath the
+    // screen's top right corner.
+    auto *ground = new QWidget(&page);
+    ground->setGeometry(page.rect());
+    filled(ground, pageColour);
+    auto *card = new QWidget(&page);
+    card->setGeometry(900, 0, 200, 100);
+    filled(card, cardColour);
     auto *view = new BigPlayerView(*app, &page);
     view->setGeometry(page.rect());
     view->hide();
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     view->show();
-    auto *fade = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    ASSERT_TRUE(fade) << "it fades in over the page";
-    EXPECT_GT(fade->opacity(), 0.0) << "its first frame shows it";
-    EXPECT_LT(fade->opacity(), 0.5) << "and the fade goes on from there";
-    EXPECT_TRUE(test::eventually([&] { return !view->graphicsEffect(); })) << "whole, it draws as itself";
+    auto *fade = view->findChild<QVariantAnimation *>(QStringLiteral("fade in"));
+    ASSERT_TRUE(fade && fadingInOverPicture(view)) << "it fades in over the page";
+    fade->pause(); // its frames are stepped here
+    const double first = shownOverPicture(view);
+    EXPECT_GT(first, 0.0) << "its first frame shows it";
+    EXPECT_LT(first, 0.5) << "and the fade goes on from there";
+
+    // Frames read as they stand, checked against the screen whole once it is.
+    struct Frame
+    {
+        const char *what;
+        double shown;
+        QImage image;
+    };
+    std::vector<Frame> frames;
+    const auto read = [&](const char *what) { frames.push_back({what, shownOverPicture(view), page.grab().toImage()}); };
+    read("the first frame");
+    auto *spot = new QWidget(view);
+    spot->setGeometry(500, 300, 40, 40);
+    filled(spot, green);
+    spot->show();
+    fade->setCurrentTime(60);
+    read("a part added during the fade");
+    filled(spot, magenta);
+    fade->setCurrentTime(120);
+    read("that part changed during the fade");
+    fade->setCurrentTime(fade->duration());
+    EXPECT_FALSE(fadingInOverPicture(view)) << "whole, nothing lies over it";
+    EXPECT_EQ(shownOverPicture(view), 1.0);
+    const QImage whole = page.grab().toImage();
+    EXPECT_EQ(whole.convertToFormat(QImage::Format_RGB32), view->grab().toImage().convertToFormat(QImage::Format_RGB32))
+        << "whole, it draws as itself";
+
+    const auto mix = [](const QColor &beneath, const QColor &screen, double shown) {
+        const auto one = [&](int b, int s) { return int(std::lround(b + (s - b) * shown)); };
+        return QColor(one(beneath.red(), screen.red()), one(beneath.green(), screen.green()), one(beneath.blue(), screen.blue()));
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+    };
+    const struct
+    {
+        const char *where;
+        QPoint at;
+        QColor beneath;
+    } points[] = {
+        {"the page beneath, at the top left", {3, 3}, pageColour},
+        {"the card beneath, at the top right", {1096, 3}, cardColour},
+        {"the page beneath, at the bottom left", {3, 756}, pageColour},
+    };
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame &frame = frames[i];
+        SCOPED_TRACE(frame.what);
+        ASSERT_GT(frame.shown, 0.0);
+        ASSERT_LT(frame.shown, 1.0);
+        if (i > 0)
+            EXPECT_GT(frame.shown, frames[i - 1].shown) << "the fade goes on";
+        for (const auto &p : points) {
+            const QColor want = mix(p.beneath, whole.pixelColor(p.at), frame.shown);
+            const QColor got = frame.image.pixelColor(p.at);
+            EXPECT_TRUE(near(got, want)) << p.where << ": " << got.name().toStdString() << ", not the mix "
+                                         << want.name().toStdString() << " at " << frame.shown;
+        }
+        if (i > 0) {
+            const QColor want = mix(pageColour, i == 1 ? green : magenta, frame.shown);
+            const QColor got = frame.image.pixelColor(520, 320);
+            EXPECT_TRUE(near(got, want)) << "the part: " << got.name().toStdString() << ", not the mix "
+                                         << want.name().toStdString() << " at " << frame.shown;
+        }
+    }
 }
 
 // The markers of what listening found come onto the open screen as they are found: the heavy

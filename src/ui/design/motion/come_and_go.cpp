@@ -1,6 +1,7 @@
 #include "ui/design/motion/come_and_go.h"
 
 #include "ui/design/interaction/accessibility.h"
+#include "ui/design/motion/cover_fade.h"
 #include "ui/design/motion/motion.h"
 
 #include <QPainter>
@@ -86,8 +87,8 @@ void ComingIn::draw(QPainter *painter)
 void fadeInAsShown(QWidget *widget, int ms, int rise)
 {
     // A layer standing alone in a window of its own has nothing to fade in over; one already
-    // drawn through an effect keeps it.
-    if (!widget || reduceMotion() || widget->isWindow() || widget->graphicsEffect())
+    // drawn through an effect, or fading in under a picture of its own, keeps that.
+    if (!widget || reduceMotion() || widget->isWindow() || widget->graphicsEffect() || fadingInOverPicture(widget))
         return;
     auto *effect = new ComingIn(widget, std::max(rise, 0));
     effect->setOpacity(0);
