@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace vellory {
 
@@ -48,10 +45,6 @@ void SourceAudio::decodeRest()
     if (!m_rest)
         return;
     m_thread = std::thread([raw = this, reader = std::move(m_rest)]() mutable {
-        // Far faster than it is heard, the decode gives way to what opens with it: the memo
-        // screen's frames and the reads of its waveform. Only this thread is lowered, for good.
-        const auto self = id_t(syscall(SYS_gettid));
-        setpriority(PRIO_PROCESS, self, getpriority(PRIO_PROCESS, self) + 5);
         bool whole = false;
         for (;;) {
             auto run = reader->read();
