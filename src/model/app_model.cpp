@@ -42,6 +42,7 @@
 #include "model/windows/windows_model.h"
 #include "model/parts/parts_model.h"
 #include "playback/player.h"
+#include "playback/player_source.h"
 #include "platform/folder_watcher.h"
 #include "platform/observable.h"
 #include "platform/sleep_inhibitor.h"
@@ -78,6 +79,20 @@ void wireRealParts(AppModel &app)
         owned->real().stemsUsable = [&app](const QString &memoID) { return app.listening().hasStems(memoID); };
         // The memo player and a demo never sound together.
         app.demoActions().wireMemoPlayer(owned->real());
+        // A memo selected alone is often opened next (a row's first click of two): its
+        // recording is opened ahead, so the memo screen's first frame does not wait on the file.
+        // The memo loaded last comes back in the part it played, a stem maybe: opened as it loads.
+        const Player &player = owned->real();
+        QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, &app, [&app, &player] {
+            const QSet<QString> &selected = app.songs().selectedMemoIDs();
+            if (selected.size() != 1 || !app.folder() || app.screen() != Screen::songs)
+                return;
+            const auto memo = app.songs().memos().constFind(*selected.cbegin());
+            if (memo == app.songs().memos().cend() || player.lastLoadedID() == memo->id)
+                return;
+            PlayerSource::openAhead(QFileInfo(memo->url).isAbsolute() ? memo->url
+                                                                      : *app.folder() + QLatin1Char('/') + memo->url);
+        });
     }
 }
 

@@ -1,17 +1,102 @@
 #include "playback/player_source.h"
 
+#include "platform/serial_queue.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 
 namespace vellory {
 
-std::shared_ptr<PlayerSource> PlayerSource::open(const QString &path)
+namespace {
+
+using FileStamp = std::pair<qint64, QDateTime>;
+
+FileStamp fileStamp(const QString &path)
 {
-    auto audio = SourceAudio::open(path);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return {-1, {}};
+    return {info.size(), info.lastModified()};
+}
+
+// A recording opened ahead: the file as it stood when opened, and the source once open.
+struct Ahead
+{
+    QString path;
+    std::atomic<bool> wanted{true};
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool done = false;
+    FileStamp stamp{-1, {}};
+    std::shared_ptr<PlayerSource> source;
+};
+
+std::mutex aheadSlot;
+std::shared_ptr<Ahead> ahead; // under aheadSlot
+
+} // namespace
+
+std::shared_ptr<PlayerSource> PlayerSource::openNow(const QString &path, bool restLater)
+{
+    auto audio = SourceAudio::open(path, restLater);
     if (!audio || (*audio)->frames() <= 0 || (*audio)->rate() <= 0)
         return nullptr;
     auto source = std::make_shared<PlayerSource>();
     source->m_audio = std::move(audio).value();
     return source;
+}
+
+void PlayerSource::openAhead(const QString &path)
+{
+    static SerialQueue queue(QStringLiteral(".player-open"));
+    auto next = std::make_shared<Ahead>();
+    next->path = path;
+    {
+        const std::lock_guard lock(aheadSlot);
+        if (ahead && ahead->path == path)
+            return;
+        if (ahead)
+            ahead->wanted = false;
+        ahead = next;
+    }
+    queue.async([next] {
+        FileStamp stamp{-1, {}};
+        std::shared_ptr<PlayerSource> source;
+        if (next->wanted) {
+            stamp = fileStamp(next->path);
+            if (stamp.first >= 0)
+                source = openNow(next->path, true);
+        }
+        const std::lock_guard lock(next->mutex);
+        next->stamp = stamp;
+        next->source = std::move(source);
+        next->done = true;
+        next->opened.notify_all();
+    });
+}
+
+std::shared_ptr<PlayerSource> PlayerSource::open(const QString &path)
+{
+    std::shared_ptr<Ahead> taken;
+    {
+        const std::lock_guard lock(aheadSlot);
+        taken = std::exchange(ahead, nullptr);
+    }
+    if (taken && taken->path != path)
+        taken->wanted = false;
+    else if (taken) {
+        std::unique_lock lock(taken->mutex);
+        taken->opened.wait(lock, [&] { return taken->done; });
+        if (taken->source && fileStamp(path) == taken->stamp) {
+            taken->source->audio()->decodeRest();
+            return std::move(taken->source);
+        }
+    }
+    return openNow(path, false);
 }
 
 qint64 PlayerSource::frameAt(double seconds) const

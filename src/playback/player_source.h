@@ -25,8 +25,13 @@ public:
         qint64 end = 0; // exclusive
     };
 
-    // Nothing when the file cannot be opened or holds no audio.
+    // Nothing when the file cannot be opened or holds no audio. The one opened ahead for `path`
+    // when there is one (waited for if still opening) and the file has not changed since.
     static std::shared_ptr<PlayerSource> open(const QString &path);
+    // Opens `path` ahead on a thread of its own, its header read and its first run decoded, the
+    // rest decoded once open() takes it: a row just selected is often opened next. One at a
+    // time: a newer call replaces it, and an open() of another file lets it go.
+    static void openAhead(const QString &path);
 
     double rate() const { return m_audio->rate(); }
     qint64 frames() const { return m_audio->frames(); }
@@ -56,6 +61,7 @@ public:
     std::unique_ptr<PlayerNode> node;
 
 private:
+    static std::shared_ptr<PlayerSource> openNow(const QString &path, bool restLater);
     std::vector<float> readPlanar(qint64 from, qint64 count) const;
     std::shared_ptr<SourceAudio> m_audio;
 };

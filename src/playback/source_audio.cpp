@@ -7,7 +7,7 @@
 
 namespace vellory {
 
-Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path)
+Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path, bool restLater)
 {
     using R = Result<std::shared_ptr<SourceAudio>>;
     std::shared_ptr<SourceAudio> audio(new SourceAudio);
@@ -34,8 +34,17 @@ Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path)
         return R(Failure::of(ErrorKind::noAudio, QStringLiteral("no audio")));
     audio->append(first->data(), qint64(first->size()) / audio->m_channels);
 
-    SourceAudio *raw = audio.get();
-    audio->m_thread = std::thread([raw, reader = std::move(reader)]() mutable {
+    audio->m_rest = std::move(reader);
+    if (!restLater)
+        audio->decodeRest();
+    return audio;
+}
+
+void SourceAudio::decodeRest()
+{
+    if (!m_rest)
+        return;
+    m_thread = std::thread([raw = this, reader = std::move(m_rest)]() mutable {
         bool whole = false;
         for (;;) {
             auto run = reader->read();
@@ -53,7 +62,6 @@ Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path)
             raw->m_sidesAlike.store(true, std::memory_order_release);
         raw->m_complete.store(true, std::memory_order_release);
     });
-    return audio;
 }
 
 SourceAudio::~SourceAudio()

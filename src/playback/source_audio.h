@@ -10,13 +10,19 @@
 
 namespace vellory {
 
+namespace audio {
+class MultichannelReader;
+}
+
 class SourceAudio
 {
 public:
     // Opens the file and decodes its first run before returning, so a file that cannot be
-    // played fails here; the rest follows on a thread of its own. One or two channels (more are
-    // folded into two) at the file's own rate.
-    static Result<std::shared_ptr<SourceAudio>> open(const QString &path);
+    // played fails here; the rest follows on a thread of its own, at once or, with `restLater`,
+    // from decodeRest(). One or two channels (more are folded into two) at the file's own rate.
+    static Result<std::shared_ptr<SourceAudio>> open(const QString &path, bool restLater = false);
+    // Starts the thread that decodes the rest, unless it runs or ran.
+    void decodeRest();
     ~SourceAudio();
     SourceAudio(const SourceAudio &) = delete;
     SourceAudio &operator=(const SourceAudio &) = delete;
@@ -54,6 +60,7 @@ private:
     std::atomic<bool> m_sidesAlike{false};
     double m_sumEnergy = 0, m_differenceEnergy = 0; // decoding thread
     std::atomic<bool> m_stop{false};
+    std::unique_ptr<audio::MultichannelReader> m_rest; // until decodeRest() takes it
     std::thread m_thread;
 };
 

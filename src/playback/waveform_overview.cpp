@@ -267,28 +267,33 @@ void WaveformOverviews::readKeptNow(const Memo &memo)
         store(memo.id, *kept, memo.duration.value_or(0));
 }
 
-void WaveformOverviews::sketch(const Memo &memo)
+void WaveformOverviews::sketch(const Memo &memo, std::function<void()> then)
 {
     // A short memo's whole build takes no longer than its first look would.
     constexpr double kLeastSeconds = 30;
     const double length = memo.duration.value_or(0);
     if (length < kLeastSeconds || m_waveforms.contains(memo.id) || m_sketches.contains(memo.id)
-        || m_sketching.contains(memo.id))
+        || m_sketching.contains(memo.id)) {
+        if (then)
+            then();
         return;
+    }
     m_sketching.insert(memo.id);
     // About one stretch every three seconds, at most 80: a few tens of milliseconds.
     const int stretches = std::min(80, int(length / 3));
     QPointer<WaveformOverviews> self(this);
-    runInBackground([self, id = memo.id, url = memo.url, length, stretches] {
+    runInBackground([self, id = memo.id, url = memo.url, length, stretches, then] {
         std::optional<Waveform> sketched = sketchWaveform(url, length, stretches);
-        runOnMain([self, id, sketched] {
-            if (!self)
-                return;
-            self->m_sketching.remove(id);
-            if (!sketched || self->m_waveforms.contains(id))
-                return;
-            self->m_sketches.insert(id, *sketched);
-            emit self->waveformsChanged(id);
+        runOnMain([self, id, sketched, then] {
+            if (self) {
+                self->m_sketching.remove(id);
+                if (sketched && !self->m_waveforms.contains(id)) {
+                    self->m_sketches.insert(id, *sketched);
+                    emit self->waveformsChanged(id);
+                }
+            }
+            if (then)
+                then();
         });
     }, QThread::HighPriority);
 }

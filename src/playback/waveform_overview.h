@@ -69,8 +69,9 @@ public:
     void loadWaveform(const Memo &memo, bool queued, std::function<bool()> cancelled = {},
                       std::function<void()> done = {});
     // Takes a first look at a memo of some length that has no overview in yet, unless it has
-    // one or one is being taken; waveformsChanged tells when it is in.
-    void sketch(const Memo &memo);
+    // one or one is being taken; waveformsChanged tells when it is in. `then` runs on the main
+    // thread once this look is in or failed, at once when it takes none.
+    void sketch(const Memo &memo, std::function<void()> then = {});
     // Reads the memo's fresh cache file (no build) into its entry now, on the main thread, when
     // none is in: for the few cards a page draws in its first frame, which would otherwise show
     // their art without its waveform until a read in the background came back. One small file.

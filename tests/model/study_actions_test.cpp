@@ -20,6 +20,10 @@
 #include "model/playing/playing_model.h"
 #include "support/fake_listener.h"
 #include "support/fake_player.h"
+#include "support/eventually.h"
+#include "support/open_files.h"
+#include "model/owned_player.h"
+#include "platform/audio/audio_output.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -90,6 +94,23 @@ TEST_F(StudyTest, OpeningLoadsColdAndClosingUnloadsOnlyWhatWasNotPlaying)
     m.setScreen(Screen::sorting);
     s.openMemoStudy(memoOf("a"));
     EXPECT_FALSE(m.showingBigPlayer()) << "only on the songs screen";
+}
+
+// A row's first click selects it and the second opens it: in between, the recording of a memo
+// selected alone is opened ahead, and the open then plays it.
+TEST_F(StudyTest, AMemoSelectedAloneHasItsRecordingOpenedAheadOfItsOpen)
+{
+    nextPlayer = std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock);
+    AppModel &m = withFiles({memo("a", "A", 0, 2.0), memo("b", "B", 1, 2.0)});
+    for (const QString id : {QStringLiteral("a"), QStringLiteral("b")})
+        ASSERT_TRUE(fixtures::writeTone(memoOf(id).url, 440, 2.0, 48000));
+    m.songs().setSelectedMemoIDs({"a", "b"});
+    m.songs().setSelectedMemoIDs({"b"});
+    ASSERT_TRUE(test::eventually([&] { return test::openHere(memoOf("b").url); })) << "b opened ahead";
+    EXPECT_FALSE(test::openHere(memoOf("a").url)) << "two selected: neither is the one opened next";
+    m.study().openMemoStudy(memoOf("b"));
+    EXPECT_TRUE(m.showingBigPlayer());
+    EXPECT_EQ(m.player().currentID(), "b");
 }
 
 TEST_F(StudyTest, DetailsKeyLeavesTheScreenOrTogglesTheOneSelectedMemo)

@@ -9,7 +9,9 @@
 #include "playback/offline_player.h"
 #include "playback/player.h"
 #include "store/state_file.h"
+#include "support/eventually.h"
 #include "support/fake_folder_access.h"
+#include "support/open_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -257,6 +259,65 @@ TEST_F(PlayerTest, LoadingKeepsOrResetsModeLoopAndSoundByMemo)
     EXPECT_FALSE(player->resetSound());
 }
 
+// A recording opened ahead is what a load of it then plays, whole, while it is the file asked
+// for and unchanged since; a load of anything else opens its own file.
+TEST_F(PlayerTest, ARecordingOpenedAheadPlaysAsAFreshOpenWould)
+{
+    enum class Step { ahead, aheadOther, aheadThenRewritten, aheadTwice };
+    struct Case
+    {
+        const char *name;
+        Step step;
+        double frequency;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"opened ahead", Step::ahead, 440, 2.0},
+        {"another opened ahead", Step::aheadOther, 440, 2.0},
+        {"rewritten since it was opened ahead", Step::aheadThenRewritten, 660, 3.0},
+        {"opened ahead, then another", Step::aheadTwice, 440, 2.0},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = QString::number(++n);
+        const Memo memo = toneMemo(id + "a", 440, 2.0);
+        const Memo other = toneMemo(id + "b", 880, 2.0);
+        switch (c.step) {
+        case Step::ahead:
+            PlayerSource::openAhead(memo.url);
+            break;
+        case Step::aheadOther: {
+            // Alike in size and time: only its name tells the other file apart.
+            QFile file(other.url);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(QFileInfo(memo.url).lastModified(), QFileDevice::FileModificationTime));
+            file.close();
+            PlayerSource::openAhead(other.url);
+            break;
+        }
+        case Step::aheadThenRewritten:
+            PlayerSource::openAhead(memo.url);
+            ASSERT_TRUE(test::eventually([&] { return test::openHere(memo.url); })) << "opened ahead before it changes";
+            ASSERT_TRUE(fixtures::writeTone(memo.url, 660, 3.0, kRate, 1, 0.5));
+            break;
+        case Step::aheadTwice:
+            PlayerSource::openAhead(memo.url);
+            PlayerSource::openAhead(other.url);
+            break;
+        }
+        ASSERT_TRUE(player->load(memo));
+        EXPECT_NEAR(player->length(), c.seconds, 1e-9);
+        const std::shared_ptr<SourceAudio> audio = player->source()->audio();
+        ASSERT_TRUE(test::eventually([&] { return audio->complete(); })) << "the rest decoded after its head";
+        EXPECT_EQ(audio->available(), qint64(c.seconds * kRate));
+        startPlaying(0.5);
+        const std::vector<float> heard = render(0.3);
+        EXPECT_NEAR(peakFrequency(heard, kRate, 4096), c.frequency, c.frequency * 0.02);
+        player->unload();
+    }
+}
+
 // The gate report reads the loaded source's own gate: none before anything is loaded, its
 // passes and last input error once a memo plays through it.
 TEST_F(PlayerTest, TheGateReportReadsTheLoadedSourcesGate)
@@ -303,14 +364,17 @@ TEST_F(PlayerTest, FilesThatCannotPlayAreToldOnceAndLeaveNothingLoaded)
                             "-c:v", "mpeg4", video});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
 
+    for (const bool ahead : {false, true})
     for (const QString &path : {text, truncated, video, folder + "/missing.m4a"}) {
-        SCOPED_TRACE(path.toStdString());
+        SCOPED_TRACE(path.toStdString() + (ahead ? ", opened ahead" : ""));
         LogCapture log;
         int told = 0;
         player->onCouldNotOpen = [&] { ++told; };
         Memo memo;
         memo.id = QFileInfo(path).fileName();
         memo.url = path;
+        if (ahead)
+            PlayerSource::openAhead(memo.url);
         EXPECT_FALSE(player->load(memo));
         EXPECT_EQ(told, 1);
         EXPECT_FALSE(player->currentID());

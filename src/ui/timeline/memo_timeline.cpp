@@ -12,6 +12,7 @@
 #include "model/study/study_actions.h"
 #include "platform/assert_main_thread.h"
 #include "platform/dev_gates.h"
+#include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
@@ -283,22 +284,43 @@ void MemoTimeline::load()
 
 // Peaks first, then the overview built at once (not waiting its turn in the queue). A memo
 // whose peaks must be built shows a first look of its overview meanwhile: a few short reads,
-// in before the screen has faded in.
+// in before the screen has faded in, and only then the build, a whole decode that would take
+// the processor from them.
 void MemoTimeline::startLoad()
 {
     if (!m_memo)
         return;
     const quint64 generation = m_loadGeneration;
     const Memo memo = *m_memo;
-    if (!PeakStore::shared().ready().contains(memo.id))
-        m_model.waveforms().sketch(memo);
     QPointer<MemoTimeline> self(this);
-    PeakStore::shared().load(memo, [self, generation, memo] {
+    auto peaks = [self, generation, memo] {
         if (!self || self->m_loadGeneration != generation)
             return;
-        self->m_model.loadWaveform(memo, false);
-        self->update();
-    });
+        PeakStore::shared().load(memo, [self, generation, memo] {
+            if (!self || self->m_loadGeneration != generation)
+                return;
+            self->m_model.loadWaveform(memo, false);
+            self->update();
+        });
+    };
+    WaveformOverviews &overviews = m_model.waveforms();
+    if (PeakStore::shared().ready().contains(memo.id) || overviews.waveforms().contains(memo.id)) {
+        peaks();
+    } else if (QFileInfo::exists(peaksFilePath(memo.id))) {
+        // Kept peaks are read in a moment; the first look stands in should they prove stale.
+        overviews.sketch(memo);
+        peaks();
+    } else if (QFileInfo::exists(waveformFilePath(memo.id))) {
+        // A kept overview is a finer look than the first one, and one small read.
+        QPointer<WaveformOverviews> kept(&overviews);
+        overviews.warm({memo}, [kept, memo] {
+            if (kept && !kept->waveforms().contains(memo.id))
+                kept->sketch(memo);
+        });
+        peaks();
+    } else {
+        overviews.sketch(memo, peaks);
+    }
 }
 
 double MemoTimeline::w() const { return std::max(1, width()); }

@@ -570,10 +570,13 @@ TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWavefor
     strip.render(&bare);
     EXPECT_GT(test::worstChannelDifference(bare, sketched), 60) << "the first look's bars are drawn";
     QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall);
+    EXPECT_FALSE(PeakStore::shared().isBuilding(opened.id)) << "the whole decode waits for the first look";
     ASSERT_TRUE(test::eventually([&] {
         return app->waveforms().sketches().contains(opened.id) || app->waveforms().waveforms().contains(opened.id);
     }));
     EXPECT_TRUE(app->waveforms().sketches().contains(opened.id)) << "the strip asked for a first look";
+    EXPECT_TRUE(PeakStore::shared().isBuilding(opened.id) || PeakStore::shared().ready().contains(opened.id))
+        << "the fine waveform is built once the first look is in";
 }
 
 TEST_F(MemoTimelineView, AnimatesOnlyWhileThisMemoPlays)
