@@ -28,7 +28,6 @@
 #include "ui/memos/listening_pill.h"
 #include "ui/shelves/drag_shelf.h"
 #include "model/cornercards/corner_cards_model.h"
-#include "model/connections/connections_ui.h"
 #include "model/windows/windows_model.h"
 #include "model/windows/drag_shelf_state.h"
 #include "ui/design/motion/motion.h"
@@ -36,7 +35,6 @@
 
 #include <QLineEdit>
 #include <QMoveEvent>
-#include <QTimer>
 #include <QWindow>
 #include <QTemporaryDir>
 #include <QResizeEvent>
