@@ -22,6 +22,16 @@
 #include "ui/songpage/page_stack.h"
 #include "ui/songpage/songs_screen.h"
 #include "ui/songs/songs_grid_page.h"
+#include "ui/connections/sounds_page.h"
+#include "ui/home/corner_card_host.h"
+#include "ui/import/import_sheet.h"
+#include "ui/memos/listening_pill.h"
+#include "ui/shelves/drag_shelf.h"
+#include "model/cornercards/corner_cards_model.h"
+#include "model/windows/windows_model.h"
+#include "model/windows/drag_shelf_state.h"
+#include "ui/design/motion/motion.h"
+#include "model/navigation/navigation_model.h"
 #include "model/connections/connections_model.h"
 #include "model/relations/relations_model.h"
 #include "model/songspage/songs_page_model.h"
@@ -38,8 +48,11 @@
 #include "ui/wrapped/wrapped_page.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
+#include <QLineEdit>
+#include <QMoveEvent>
+#include <QWindow>
+#include <QTemporaryDir>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -393,6 +406,234 @@ TEST_P(MainRoadMotion, TheDetailPanelComesAndGoesAsItShould)
     }
     EXPECT_EQ(pages->width(), full);
 }
+
+// Home's corner cards, the listening pill and Sounds' label cards
+// The listener the road hears with here: it hears when told, as the real one does once its
+// work is done, so that what comes with a listen (the pill, new labels, the done card) comes
+// while the user looks on.
+class ToldListener : public test::FakeListener
+{
+public:
+    QPointer<AppModel> host;
+    bool running = false;
+    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
+    {
+        test::FakeListener::start(memos, folder, newCount);
+        running = true;
+    }
+    bool isIdle() const override { return !running; }
+    void stop() override
+    {
+        test::FakeListener::stop();
+        running = false;
+    }
+    // Some of the run's memos heard, told to the host as the listener tells it.
+    void progressTo(const ListenProgress &progress)
+    {
+        shownProgress = rawProgress = progress;
+        if (host)
+            host->listening().onHeavyProgress();
+    }
+    // The run ends, every memo heard, `found` the labels heard in each.
+    void finish(const QMap<QString, QStringList> &found)
+    {
+        running = false;
+        heavyWorkFound = true;
+        for (auto label = found.cbegin(); label != found.cend(); ++label)
+            keptLabels().insert(label.key(), label.value());
+        shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
+        shownProgress.fraction = rawProgress.fraction = 1;
+        if (!host)
+            return;
+        host->listening().listenerQuickFinished();
+        host->listening().listenerFinished();
+    }
+    // "All in" stood a moment; back to resting.
+    void rest() { progressTo(ListenProgress{}); }
+};
+
+// Inside a first build of a few memos, the user brings in a folder of more: while they are
+// listened to the top bar's pill comes; when the listen ends, with Sounds on screen, the card
+// of a sound heard only in the new memos comes, and so does the done card in the corner (the
+// library now holds more than nineteen memos); the pill goes once the listen rests, and the done
+// card's "Show me" takes it away.
+TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    QTemporaryDir brought;
+    constexpr int kBrought = 16;
+    for (int n = 0; n < kBrought; ++n) {
+        ProgressionSpec idea;
+        idea.key = KeySpec{n % 12, n >= 12};
+        idea.timbre = n % 2 ? Timbre::Guitar : Timbre::Piano;
+        idea.repeats = 1;
+        idea.seed = 100 + n; // none a copy of a memo already in
+        ASSERT_TRUE(writeProgression(brought.filePath(QStringLiteral("Idea %1.wav").arg(n + 1)), idea));
+    }
+    wiring.reset();
+    app.reset();
+    auto heard = std::make_unique<ToldListener>();
+    ToldListener *edge = heard.get();
+    app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(heard),
+                                     std::make_unique<test::FakePlayer>(), AppStores::process());
+    edge->host = app.get();
+    wiring = std::make_unique<AppWiring>(*app);
+    window()->resize(1280, 800);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    giveAccess(memos.folder.path());
+    waitForScreen(Screen::greeting);
+    click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));
+    waitForScreen(Screen::sorting);
+    ASSERT_TRUE(test::eventually([&] { return edge->running; }, 5000));
+    // The first memos all sound of guitar.
+    QMap<QString, QStringList> guitar;
+    for (const Memo &memo : app->songs().allMemos())
+        guitar.insert(memo.id, {QStringLiteral("Guitar")});
+    edge->finish(guitar);
+    ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 5000));
+    click(root()->currentScreen(), QStringLiteral("Show me"));
+    waitForScreen(Screen::songs);
+    edge->rest();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    auto *pill = root()->topBar()->findChild<ListeningPill *>();
+    ASSERT_TRUE(pill);
+    ASSERT_TRUE(test::eventually([&] { return !pill->isVisible(); })) << "the pill rests with the listen";
+
+    click(root()->topBar(), QStringLiteral("Sounds"));
+    expectInsideOn(QStringLiteral("SoundsPage"));
+    if (QWidget *gotIt = button(window(), QStringLiteral("Got it")))
+        QTest::mouseClick(gotIt, Qt::LeftButton); // the page's one-time intro
+    auto *sounds = root()->currentPage()->findChild<HeardView *>();
+    if (!sounds)
+        sounds = qobject_cast<HeardView *>(root()->currentPage());
+    ASSERT_TRUE(sounds);
+    const auto cardOf = [&](const QString &label) {
+        for (LabelCard *card : sounds->cards())
+            if (card->item().label == label && card->isVisible())
+                return card;
+        return static_cast<LabelCard *>(nullptr);
+    };
+    ASSERT_TRUE(test::eventually([&] { return cardOf(QStringLiteral("Guitar")) && !app->navigation().introUp(); }));
+    auto *corner = root()->findChild<CornerCardHost *>();
+    ASSERT_TRUE(corner);
+    const int before = int(app->songs().allMemos().size());
+    ImportSheet::setPicker([&](bool, const QString &, const QString &) { return QStringList{brought.path()}; });
+    const QString importing = QStringLiteral("ImportSheet");
+    const std::vector<Change> changes{
+        {"memos brought in are listened to: the listening pill comes",
+         [&] {
+             click(root()->topBar(), QStringLiteral("Import"));
+             ASSERT_TRUE(test::eventually([&] { return sheet(importing); }));
+             click(sheet(importing), QStringLiteral("A folder"));
+             ASSERT_TRUE(test::eventually([&] { return button(sheet(importing), QStringLiteral("Bring them in")); }, 10'000));
+             click(sheet(importing), QStringLiteral("Bring them in"));
+             ASSERT_TRUE(test::eventually([&] { return !sheet(importing); }, 10'000));
+             ASSERT_TRUE(test::eventually([&] { return int(app->songs().allMemos().size()) == before + kBrought && edge->running; }, 20'000));
+             // The toast that tells of them (with its action, it holds the corner) goes in its time.
+             ASSERT_TRUE(test::eventually([&] { return !app->cornerCards().toast(); }, 10'000));
+             ListenProgress some;
+             some.phase = ListenProgress::Phase::Heavy;
+             some.done = 3;
+             some.total = kBrought;
+             some.fraction = 0.2;
+             edge->progressTo(some);
+         },
+         [&] { return pill->isVisible(); }, {{pill->objectName(), true, 300}}},
+        {"the listen ends with Sounds on screen: a new sound's card comes, and the done card",
+         [&] {
+             window()->activateWindow();
+             QMap<QString, QStringList> piano;
+             for (const Memo &memo : app->songs().allMemos())
+                 if (!guitar.contains(memo.id))
+                     piano.insert(memo.id, {QStringLiteral("Piano")});
+             ASSERT_EQ(int(piano.size()), kBrought);
+             edge->finish(piano);
+         },
+         [&] { return cardOf(QStringLiteral("Piano")) && corner->cardShows() && corner->card() && corner->card()->isVisible(); },
+         {{QStringLiteral("LabelCard"), true, 250}, {QStringLiteral("DoneCard"), true, kSoftSpringMs, 120}}},
+        {"the listen rests: the pill goes",
+         [&] { edge->rest(); }, [&] { return !pill->isVisible(); }, {{pill->objectName(), false, 300}}},
+        {"the done card's Show me takes it away",
+         [&] { click(corner->card(), QStringLiteral("Show me")); },
+         [&] { return !corner->cardShows() && sheet(QStringLiteral("WhatHappenedSheet")); },
+         {{QStringLiteral("DoneCard"), false, kSoftSpringMs, 120}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+    }
+    ImportSheet::setPicker(nullptr);
+    ASSERT_NO_FATAL_FAILURE(putTheRecapAway());
+}
+
+// The drag shelf
+// The places a widget is moved to, in order.
+class MoveRecorder : public QObject
+{
+public:
+    explicit MoveRecorder(QWidget *widget) { widget->installEventFilter(this); }
+    std::vector<int> tops;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            tops.push_back(static_cast<QMoveEvent *>(event)->pos().y());
+        return false;
+    }
+};
+
+// A memo card dragged on All brings the drag shelf up from under the window's bottom edge,
+// fading in as it rises (with less motion it stands in its place and only fades, as long);
+// the drag's end takes it away the same way. On the tests' platform the toolkit's drag has no
+// loop of its own and ends as it starts, so the shelf comes and goes again 0.12 s later.
+TEST_P(MainRoadMotion, TheDragShelfComesAndGoesWithADrag)
+{
+    ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
+    launch();
+    ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
+    QTest::keyClick(window(), Qt::Key_5, Qt::ControlModifier);
+    expectInsideOn(QStringLiteral("AllPage"));
+    ASSERT_TRUE(test::eventually([&] { return anyCard() && anyCard()->isVisible(); }));
+    auto *shelf = root()->findChild<DragShelf *>();
+    ASSERT_TRUE(shelf);
+    QWindow *hand = window()->windowHandle();
+    const DragShelfState &state = app->windows().dragShelf();
+    MoveRecorder moves(shelf);
+    bool came = false;
+    QObject::connect(&state, &DragShelfState::showingChanged, shelf, [&] { came = came || state.showing(); });
+    const std::vector<Change> changes{
+        {"a memo card dragged: the shelf comes up",
+         [&] {
+             MemoCard *card = anyCard();
+             const QPoint from = card->mapTo(window(), QPoint(card->width() / 2, card->height() / 2 - 2));
+             QTest::mousePress(hand, Qt::LeftButton, {}, from);
+             QTest::mouseMove(hand, from + QPoint(0, 12));
+             QTest::mouseMove(hand, from + QPoint(0, 40));
+         },
+         [&] { return came; }, {{QStringLiteral("vellory::DragShelf"), true, 160, 160}}},
+        {"the drag's end takes it away",
+         [] {}, [&] { return !state.showing() && !shelf->isVisible(); }, {{QStringLiteral("vellory::DragShelf"), false, 160, 160}}},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        fades.clear();
+        ASSERT_NO_FATAL_FAILURE(change.make());
+        ASSERT_TRUE(test::eventually(change.done));
+        expectFades(fades, change.seen, GetParam());
+    }
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, window()->rect().center());
+    // It rose from below its place and sank back there, or with less motion stood in it.
+    const int standsAt = shelf->parentWidget()->height() - shelf->height();
+    const bool belowItsPlace = std::any_of(moves.tops.begin(), moves.tops.end(), [&](int top) { return top > standsAt; });
+    EXPECT_EQ(belowItsPlace, !GetParam()) << (GetParam() ? "it moved with less motion" : "it did not rise");
+}
+
 
 // The tour, the year in review, finish views and connections
 

@@ -296,7 +296,7 @@ TEST_F(TopBarTest, TheListeningPillFadesAsItComesAndGoes)
 
         PillForTest::shared().set(running);
         EXPECT_TRUE(pill->isVisible());
-        const auto *in = pill->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+        const auto *in = runningControlFade(pill);
         if (reduced) {
             EXPECT_FALSE(in);
             EXPECT_DOUBLE_EQ(pill->labelOpacity(), 1.0) << "in at once";

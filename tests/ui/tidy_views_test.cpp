@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTest>
+#include <cmath>
 
 namespace vellory {
 namespace {
@@ -273,6 +274,36 @@ TEST_F(TidyViewsTest, ABigChangeCardComesAndGoesAtTheTrailingEdgeUnlessMotionIsR
         EXPECT_EQ(gone, 1);
     }
     desktop->setReducedMotion(false);
+}
+
+// Part way out, the card is drawn whole, only moved on by its slide: its left edge stands
+// where the slide has brought it, not cut off and twice as far.
+TEST_F(TidyViewsTest, ABigChangeCardOnItsWayOutIsDrawnWholeWhereItsSlideHasBroughtIt)
+{
+    BigChangeCards cards(clock, Defaults::shared());
+    QWidget window;
+    window.resize(1400, 400);
+    BigChangeCardView view(cards, {}, &window);
+    window.show();
+    cards.show("Songs combined.", QUuid::createUuid());
+    view.finishMotion();
+    const int row = view.y() + view.height() / 2;
+    // The first column of the row the card draws on, told from the window's ground at its far end.
+    const auto leftEdge = [&](const QImage &picture) {
+        const QRgb ground = picture.pixel(picture.width() - 1, row);
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, row) != ground)
+                return x;
+        return -1;
+    };
+    const int atRest = leftEdge(window.grab().toImage());
+    ASSERT_GE(atRest, 0) << "the card is drawn";
+    cards.close();
+    ASSERT_TRUE(view.leaving());
+    view.seekMotion(60);
+    const int slid = int(std::lround(view.slideOffset()));
+    ASSERT_GT(slid, 10);
+    EXPECT_NEAR(leftEdge(window.grab().toImage()), atRest + slid, 1);
 }
 
 TEST_F(TidyViewsTest, ANewRenameOfferComesInFromClear)

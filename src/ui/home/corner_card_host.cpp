@@ -66,6 +66,7 @@ void CornerCardHost::follow()
     // Reduced motion only fades, quickly; otherwise the soft spring glides it in from the right.
     m_motion.setDuration(m_sliding ? kSoftSpringMs : 120);
     m_motion.setEasingCurve(m_sliding ? softSpring() : easeOut());
+    nameFade(&m_motion, m_card, wanted);
     if (wanted)
         show();
     m_motion.start();

@@ -225,6 +225,7 @@ void DragShelf::showingChanged()
         // It fades in as it rises; with Reduce Motion it only fades.
         m_motion.setStartValue(m_rise);
         m_motion.setEndValue(1.0);
+        nameFade(&m_motion, this, true);
         m_motion.start();
         place();
     } else {
@@ -241,6 +242,7 @@ void DragShelf::showingChanged()
         } else {
             m_motion.setStartValue(m_rise);
             m_motion.setEndValue(0.0);
+            nameFade(&m_motion, this, false);
             m_motion.start();
         }
     }

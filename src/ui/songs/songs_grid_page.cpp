@@ -28,6 +28,7 @@
 #include "model/playing/playing_model.h"
 #include "model/windows/windows_model.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
@@ -52,7 +53,13 @@ const QList<SongSort> &allSongSorts()
 // ---- the grid --------------------------------------------------------------------------
 
 SongCardGrid::SongCardGrid(AppModel &model, SongViewHost &host, QWidget *parent)
-    : QWidget(parent), m_model(model), m_host(host)
+    : QWidget(parent), m_model(model), m_host(host),
+      // A card whose song leaves may go on to show another: the keyboard focus the user gave
+      // its song stays with the grid instead of passing to that other song.
+      m_cards(ViewPool<QUuid, SongCard>::Rules{{}, [this](SongCard *card) {
+          if (QWidget *focused = QApplication::focusWidget(); focused && (focused == card || card->isAncestorOf(focused)))
+              setFocus(Qt::OtherFocusReason);
+      }})
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -19,13 +19,23 @@ public:
     using QGraphicsEffect::QGraphicsEffect;
     double offset = 0;
     double opacity = 1;
+    // Moves the picture; what it covered before is drawn again.
+    void moveTo(double to)
+    {
+        if (to == offset)
+            return;
+        offset = to;
+        updateBoundingRect();
+    }
 
 protected:
     QRectF boundingRectFor(const QRectF &rect) const override { return rect.translated(std::max(0.0, offset), 0); }
     void draw(QPainter *painter) override
     {
+        // The card as it stands, not padded to where it is drawn: a picture padded to the moved
+        // rectangle would start at the card's middle and leave its left part out.
         QPoint at;
-        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::PadToEffectiveBoundingRect);
+        const QPixmap picture = sourcePixmap(Qt::LogicalCoordinates, &at, QGraphicsEffect::NoPad);
         painter->save();
         painter->setOpacity(painter->opacity() * std::clamp(opacity, 0.0, 1.0));
         painter->drawPixmap(QPointF(at) + QPointF(offset, 0), picture);
@@ -106,7 +116,7 @@ void CornerCardMotion::show(double progress)
     }
     effect->opacity = std::clamp(progress, 0.0, 1.0);
     // From just past the trailing edge: the card's own width plus its corner gap.
-    effect->offset = m_slides ? (1 - progress) * (m_card.width() + 16 * interfaceScale()) : 0;
+    effect->moveTo(m_slides ? (1 - progress) * (m_card.width() + 16 * interfaceScale()) : 0);
     effect->update();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/building/building_parts.h"
 #include "ui/building/building_view.h"
 #include "ui/building/stop_build_sheet.h"
+#include "ui/design/motion/shown_fade.h"
 #include "model/tour/tour_state.h"
 #include "ui/wrapped/wrapped_page.h"
 #include "ui/building/what_happened_sheet.h"
@@ -445,8 +446,7 @@ TEST_F(BuildingViews, TheBuildTurningDoneFadesItsControlsSlowerThanOtherChanges)
     BuildingView &screen = show();
     QCoreApplication::processEvents();
     const auto fadeOf = [](QWidget *control) {
-        return control->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"),
-                                                       Qt::FindDirectChildrenOnly);
+        return runningControlFade(control);
     };
     const auto ghostFade = [&] {
         const QList<FadingGhost *> ghosts = screen.findChildren<FadingGhost *>();

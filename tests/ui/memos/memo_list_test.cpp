@@ -574,7 +574,7 @@ TEST_F(MemoLists, TheDateFadesWithTheCardsRoomAndASelectionEasesTheFill)
         ASSERT_TRUE(test::eventually([&] { return card->dateShown(); }));
         EXPECT_TRUE(date->isVisible());
         {
-            const auto *in = date->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+            const auto *in = runningControlFade(date);
             ASSERT_TRUE(in) << "it fades in";
             EXPECT_EQ(in->duration(), reduce ? 120 : 220);
             EXPECT_LT(wholeFade(date), 1.0);

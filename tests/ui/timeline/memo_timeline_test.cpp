@@ -781,7 +781,7 @@ TEST_F(MemoTimelineView, ADiamondTogglesItsPanelAndAnotherMovesIt)
     desktop->setReducedMotion(false);
     QTest::mouseClick(timeline.get(), Qt::LeftButton, {}, first);
     ASSERT_TRUE(timeline->whyPanel());
-    const auto *in = timeline->whyPanel()->findChild<QVariantAnimation *>(QStringLiteral("vellory.controlFade"));
+    const auto *in = runningControlFade(timeline->whyPanel());
     ASSERT_TRUE(in) << "it fades in";
     EXPECT_EQ(in->duration(), 120);
     EXPECT_EQ(in->easingCurve(), easeOut());

@@ -12,6 +12,7 @@ namespace vellory {
 namespace {
 constexpr int kControlFadeMs = 150; // the usual pace, as the welcome-back line
 constexpr int kBuildDoneFadeMs = 300;
+// Marks the fade a control runs, which is named for the control it fades.
 const char kControlFade[] = "vellory.controlFade";
 const char kControlFadeOwned[] = "vellory.controlFadeOwned"; // its opacity is the fade's to set
 const char kLabelFade[] = "labelFade"; // a whole button's own fade, under its press's dimming
@@ -32,7 +33,7 @@ ControlPace ControlPace::usual() { return {kControlFadeMs, easeInEaseOut()}; }
 
 ControlPace ControlPace::buildDone() { return {kBuildDoneFadeMs, easeOut()}; }
 
-FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace)
+FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace, const QWidget *of)
     : QWidget(over), m_face(face), m_start(opacity), m_opacity(opacity)
 {
     setObjectName(QStringLiteral("FadingGhost"));
@@ -43,6 +44,8 @@ FadingGhost::FadingGhost(const QPixmap &face, double opacity, QWidget *over, con
     fade->setEasingCurve(pace.curve);
     fade->setStartValue(1.0);
     fade->setEndValue(0.0);
+    if (of)
+        nameFade(fade, of, false);
     connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         m_opacity = m_start * value.toDouble();
         update();
@@ -64,12 +67,34 @@ void restAt(QWidget *control, double rest)
     setWholeFade(control, rest);
 }
 
+QVariantAnimation *runningControlFade(const QWidget *control)
+{
+    for (auto *fade : control->findChildren<QVariantAnimation *>(Qt::FindDirectChildrenOnly))
+        if (fade->property(kControlFade).toBool())
+            return fade;
+    return nullptr;
+}
+
+namespace {
+QVariantAnimation *newControlFade(QWidget *control, const ControlPace &pace)
+{
+    auto *fade = new QVariantAnimation(control);
+    fade->setProperty(kControlFade, true);
+    fade->setDuration(pace.ms);
+    fade->setEasingCurve(pace.curve);
+    fade->setStartValue(0.0);
+    // Named once its length is set: the name tells the fade to whoever watches.
+    nameFade(fade, control, true);
+    return fade;
+}
+} // namespace
+
 void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const ControlPace &asked)
 {
     if (control->isHidden() != shown)
         return; // already as asked
     // A fade still running ends where it was going.
-    delete control->findChild<QVariantAnimation *>(QString::fromLatin1(kControlFade), Qt::FindDirectChildrenOnly);
+    delete runningControlFade(control);
     const ControlPace pace = reduceMotion() ? ControlPace{asked.reducedMs, asked.curve} : asked;
     const bool animate = pace.ms > 0 && screen && screen->isVisible() && !screen->window()->isMinimized();
     // A control with an effect of its own (a link that dims while pressed) keeps it: it comes
@@ -81,11 +106,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
         control->setProperty(kLabelFade, animate ? 0.0 : 1.0);
         if (!animate)
             return;
-        auto *fade = new QVariantAnimation(control);
-        fade->setObjectName(QString::fromLatin1(kControlFade));
-        fade->setDuration(pace.ms);
-        fade->setEasingCurve(pace.curve);
-        fade->setStartValue(0.0);
+        auto *fade = newControlFade(control, pace);
         fade->setEndValue(1.0);
         QObject::connect(fade, &QVariantAnimation::valueChanged, control,
                          [control](const QVariant &value) { control->setProperty(kLabelFade, value.toDouble()); });
@@ -97,7 +118,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
         if (control->metaObject()->indexOfProperty(kLabelFade) >= 0)
             control->setProperty(kLabelFade, 1.0);
         if (!shown && animate && control->isVisible() && !control->size().isEmpty()) {
-            auto *ghost = new FadingGhost(pictureOf(control), 1.0, screen, pace);
+            auto *ghost = new FadingGhost(pictureOf(control), 1.0, screen, pace, control);
             ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
             ghost->show();
             ghost->raise();
@@ -113,11 +134,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
             return;
         }
         setWholeFade(control, 0.0);
-        auto *fade = new QVariantAnimation(control);
-        fade->setObjectName(QString::fromLatin1(kControlFade));
-        fade->setDuration(pace.ms);
-        fade->setEasingCurve(pace.curve);
-        fade->setStartValue(0.0);
+        auto *fade = newControlFade(control, pace);
         fade->setEndValue(rest);
         QObject::connect(fade, &QVariantAnimation::valueChanged, control,
                          [control](const QVariant &value) { setWholeFade(control, value.toDouble()); });
@@ -129,7 +146,7 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest, const
         // The picture is taken plain; the ghost fades from the opacity the control had.
         const double was = wholeFade(control);
         setWholeFade(control, 1);
-        auto *ghost = new FadingGhost(pictureOf(control), was, screen, pace);
+        auto *ghost = new FadingGhost(pictureOf(control), was, screen, pace, control);
         ghost->setGeometry(QRect(control->mapTo(screen, QPoint(0, 0)), control->size()));
         ghost->show();
         ghost->raise();

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QVariantAnimation;
+
 namespace vellory {
 
 // How a control's fade runs: the usual pace (0.15 s, eased in and out), the build turning
@@ -27,12 +29,16 @@ void fadeShown(QWidget *control, bool shown, QWidget *screen, double rest = 1,
                const ControlPace &pace = ControlPace::usual());
 // Gives `control` its resting opacity, the fades' to keep from then on.
 void restAt(QWidget *control, double rest);
+// The fade in that `fadeShown` is running on `control`, if one is.
+QVariantAnimation *runningControlFade(const QWidget *control);
 // The picture of a control fading out, while one is.
 class FadingGhost : public QWidget
 {
     Q_OBJECT
 public:
-    FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace = ControlPace::usual());
+    // `of`: the control it is the picture of, whose fade out it tells as its own.
+    FadingGhost(const QPixmap &face, double opacity, QWidget *over, const ControlPace &pace = ControlPace::usual(),
+                const QWidget *of = nullptr);
     double opacity() const { return m_opacity; }
 
 protected:
