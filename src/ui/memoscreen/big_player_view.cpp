@@ -247,7 +247,6 @@ protected:
         painter.setFont(readoutFont());
         const QFontMetricsF metrics(readoutFont());
         const QColor accent = Tint::shared().accentColour().in(this);
-        const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
         double x = 0;
         const auto draw = [&](const QString &text, const QColor &colour) {
             painter.setPen(colour);
