@@ -233,6 +233,9 @@ const QMap<QString, QString> &notSwept()
         r.insert(QStringLiteral("LeavingPicture"),
                  QStringLiteral("a picture of a layer that has gone, standing only for its fade out: each view is read once its "
                                 "fades have ended"));
+        r.insert(QStringLiteral("PictureCover"),
+                 QStringLiteral("a picture of the page beneath the memo screen, standing only for the screen's fade in: each view "
+                                "is read once its fades have ended"));
         r.insert(QStringLiteral("LoadingView"),
                  QStringLiteral("stands only while a launch reads the library, before any screen the user acts on"));
         r.insert(QStringLiteral("TakeStar"),
