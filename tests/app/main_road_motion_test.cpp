@@ -2,6 +2,7 @@
 // the user's keys and clicks: each change read as it starts (which view fades, in or out, and
 // for how long), once with motion and once with the desktop asking for less, when every one of
 // them is drawn at once.
+#include "held_listener.h"
 #include "songwriters_road.h"
 
 #include "model/memolist/memo_list_model.h"
@@ -408,50 +409,6 @@ TEST_P(MainRoadMotion, TheDetailPanelComesAndGoesAsItShould)
 }
 
 // Home's corner cards, the listening pill and Sounds' label cards
-// The listener the road hears with here: it hears when told, as the real one does once its
-// work is done, so that what comes with a listen (the pill, new labels, the done card) comes
-// while the user looks on.
-class ToldListener : public test::FakeListener
-{
-public:
-    QPointer<AppModel> host;
-    bool running = false;
-    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
-    {
-        test::FakeListener::start(memos, folder, newCount);
-        running = true;
-    }
-    bool isIdle() const override { return !running; }
-    void stop() override
-    {
-        test::FakeListener::stop();
-        running = false;
-    }
-    // Some of the run's memos heard, told to the host as the listener tells it.
-    void progressTo(const ListenProgress &progress)
-    {
-        shownProgress = rawProgress = progress;
-        if (host)
-            host->listening().onHeavyProgress();
-    }
-    // The run ends, every memo heard, `found` the labels heard in each.
-    void finish(const QMap<QString, QStringList> &found)
-    {
-        running = false;
-        heavyWorkFound = true;
-        for (auto label = found.cbegin(); label != found.cend(); ++label)
-            keptLabels().insert(label.key(), label.value());
-        shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
-        shownProgress.fraction = rawProgress.fraction = 1;
-        if (!host)
-            return;
-        host->listening().listenerQuickFinished();
-        host->listening().listenerFinished();
-    }
-    // "All in" stood a moment; back to resting.
-    void rest() { progressTo(ListenProgress{}); }
-};
-
 // Inside a first build of a few memos, the user brings in a folder of more: while they are
 // listened to the top bar's pill comes; when the listen ends, with Sounds on screen, the card
 // of a sound heard only in the new memos comes, and so does the done card in the corner (the
@@ -472,8 +429,8 @@ TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
     }
     wiring.reset();
     app.reset();
-    auto heard = std::make_unique<ToldListener>();
-    ToldListener *edge = heard.get();
+    auto heard = std::make_unique<HeldListener>();
+    HeldListener *edge = heard.get();
     app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(heard),
                                      std::make_unique<test::FakePlayer>(), AppStores::process());
     edge->host = app.get();
@@ -490,7 +447,7 @@ TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
     QMap<QString, QStringList> guitar;
     for (const Memo &memo : app->songs().allMemos())
         guitar.insert(memo.id, {QStringLiteral("Guitar")});
-    edge->finish(guitar);
+    edge->finishHeavy(guitar);
     ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, 5000));
     click(root()->currentScreen(), QStringLiteral("Show me"));
     waitForScreen(Screen::songs);
@@ -538,7 +495,7 @@ TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
              some.done = 3;
              some.total = kBrought;
              some.fraction = 0.2;
-             edge->progressTo(some);
+             edge->heavyProgress(some);
          },
          [&] { return pill->isVisible(); }, {{pill->objectName(), true, 300}}},
         {"the listen ends with Sounds on screen: a new sound's card comes, and the done card",
@@ -549,7 +506,7 @@ TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
                  if (!guitar.contains(memo.id))
                      piano.insert(memo.id, {QStringLiteral("Piano")});
              ASSERT_EQ(int(piano.size()), kBrought);
-             edge->finish(piano);
+             edge->finishHeavy(piano);
          },
          [&] { return cardOf(QStringLiteral("Piano")) && corner->cardShows() && corner->card() && corner->card()->isVisible(); },
          {{QStringLiteral("LabelCard"), true, 250}, {QStringLiteral("DoneCard"), true, kSoftSpringMs, 120}}},

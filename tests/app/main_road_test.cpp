@@ -12,6 +12,7 @@
 #include "app/app_wiring.h"
 #include "app/corner_stack.h"
 #include "app_road.h"
+#include "held_listener.h"
 #include "songwriters_road.h"
 #include "app/page_guard.h"
 #include "app/first_run/first_run_heading.h"
@@ -810,42 +811,6 @@ TEST_F(MainRoad, TheAppMenuOpensPicksAndCloses)
 }
 
 // ---- the building screen, as the user sees it ------------------------------------------------
-
-// A listening edge that holds its run until the test lets it end, so the building screen
-// stays up while the user looks at it, skips, asks to stop and stops.
-class HeldListener : public test::FakeListener
-{
-public:
-    QPointer<AppModel> host;
-    bool running = false;
-    void start(const QList<Memo> &memos, const QString &folder, std::optional<int> newCount) override
-    {
-        test::FakeListener::start(memos, folder, newCount);
-        running = true;
-    }
-    bool isIdle() const override { return !running; }
-    void stop() override
-    {
-        test::FakeListener::stop();
-        running = false;
-    }
-    // Into the heavy pass, told to the host as the listener tells it.
-    void heavyProgress(const ListenProgress &progress)
-    {
-        shownProgress = rawProgress = progress;
-        if (host)
-            host->listening().onHeavyProgress();
-    }
-    void finish()
-    {
-        running = false;
-        shownProgress.phase = rawProgress.phase = ListenProgress::Phase::Done;
-        if (!host)
-            return;
-        host->listening().listenerQuickFinished();
-        host->listening().listenerFinished();
-    }
-};
 
 class MainRoadBuilding : public MainRoad
 {
