@@ -747,22 +747,8 @@ TEST_P(MainRoadMotion, AnAnsweredConnectionsCardLeavesAsItShould)
     ASSERT_TRUE(memos.buildSongwriters(false)) << memos.folder.error().toStdString();
     launch();
     ASSERT_NO_FATAL_FAILURE(goInsideAsUser(memos.folder.path()));
-    ASSERT_FALSE(app->songs().state().songs.isEmpty());
-    const Song target = app->songs().state().songs.first();
-    ASSERT_GE(target.memoIDs.size(), 2);
-    // As a listen leaves it: the song's last take in Loose ideas, found to sound like its first.
-    app->songsPage().moveMemo(target.memoIDs.last(), SongsModel::looseIdeasID());
-    Connection found;
-    found.kind = Connection::memoToSong;
-    found.memoA = target.memoIDs.last();
-    found.memoB = target.memoIDs.value(0);
-    found.songB = target.id;
-    found.reasons = {QStringLiteral("Same melody")};
-    found.when = QStringLiteral("Recorded a day apart");
-    found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target.id));
-    ConnectionsFile file = app->relations().connectionsFile();
-    file.connections = {found};
-    app->relations().setConnectionsFile(file);
+    Song target;
+    ASSERT_NO_FATAL_FAILURE(leaveATakeWaitingToJoin(&target));
 
     QTest::keyClick(window(), Qt::Key_3, Qt::ControlModifier);
     expectInsideOn(QStringLiteral("ConnectionsPage"));

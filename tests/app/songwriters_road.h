@@ -5,6 +5,9 @@
 #include "app_road.h"
 #include "app/settings_window.h"
 #include "model/owned_player.h"
+#include "model/relations/relations_model.h"
+#include "model/songspage/songs_page_model.h"
+#include "songs/songs_model.h"
 #include "model/study/demo_actions.h"
 #include "platform/audio/audio_output.h"
 #include "model/navigation/navigation_model.h"
@@ -148,6 +151,27 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return button(root()->currentScreen(), QStringLiteral("Show me")); }, buildMs));
         click(root()->currentScreen(), QStringLiteral("Show me"));
         waitForScreen(Screen::songs);
+    }
+
+    // As a listen leaves it: the first song's last take moved to Loose ideas and found to sound
+    // like its first, one connection waiting for an answer.
+    void leaveATakeWaitingToJoin(Song *target)
+    {
+        ASSERT_FALSE(app->songs().state().songs.isEmpty());
+        *target = app->songs().state().songs.first();
+        ASSERT_GE(target->memoIDs.size(), 2);
+        app->songsPage().moveMemo(target->memoIDs.last(), SongsModel::looseIdeasID());
+        Connection found;
+        found.kind = Connection::memoToSong;
+        found.memoA = target->memoIDs.last();
+        found.memoB = target->memoIDs.value(0);
+        found.songB = target->id;
+        found.reasons = {QStringLiteral("Same melody")};
+        found.when = QStringLiteral("Recorded a day apart");
+        found.id = Connection::makeID(found.kind, found.memoA, Connection::songKey(target->id));
+        ConnectionsFile file = app->relations().connectionsFile();
+        file.connections = {found};
+        app->relations().setConnectionsFile(file);
     }
 
     MemoFolder memos;
