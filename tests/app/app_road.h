@@ -96,22 +96,37 @@ protected:
     // ---- the app, as main() builds it ---------------------------------------------------
     void launch()
     {
-        wiring.reset();
-        app.reset();
         if (hearsForReal()) {
+            wiring.reset();
+            app.reset();
             app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(),
                                              OwnedListener::forApp(Clock::shared()), std::make_unique<test::FakePlayer>(), AppStores::process());
+            ASSERT_NO_FATAL_FAILURE(standUp());
         } else {
-            auto listener = std::make_unique<InstantListener>();
-            InstantListener *edge = listener.get();
-            app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
-            edge->host = app.get();
+            ASSERT_NO_FATAL_FAILURE(launchHearing(std::make_unique<InstantListener>()));
         }
+    }
+    // The same, hearing through a listener of the test's own, which is told its host.
+    template <class Listener>
+    void launchHearing(std::unique_ptr<Listener> listener, Listener **edge = nullptr)
+    {
+        wiring.reset();
+        app.reset();
+        Listener *heard = listener.get();
+        if (edge)
+            *edge = heard;
+        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
+                                         std::make_unique<test::FakePlayer>(), AppStores::process());
+        heard->host = app.get();
+        ASSERT_NO_FATAL_FAILURE(standUp());
+    }
+    // The window built over the app and opened, as the user first sees it to work in.
+    void standUp()
+    {
         wiring = std::make_unique<AppWiring>(*app);
         window()->resize(1280, 800);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
         ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
-        // The window where it opened, as the user first sees it to work in.
         ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); })) << "the window's frame settles after launch";
     }
     MainWindow *window() const { return wiring->mainWindow(); }

@@ -328,19 +328,9 @@ protected:
     // waits for the test.
     void launchReading(bool holdBuild)
     {
-        wiring.reset();
-        app.reset();
         auto listener = std::make_unique<ReadingListener>();
-        edge = listener.get();
-        edge->holds = holdBuild;
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener),
-                                         std::make_unique<test::FakePlayer>(), AppStores::process());
-        edge->host = app.get();
-        wiring = std::make_unique<AppWiring>(*app);
-        window()->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
-        ASSERT_TRUE(test::eventually([&] { return window()->frameSettled(); })) << "the window's frame settles after launch";
+        listener->holds = holdBuild;
+        ASSERT_NO_FATAL_FAILURE(launchHearing(std::move(listener), &edge));
     }
 
     // The building screen with a memo in hand: its "now" line is heard as a line that updates

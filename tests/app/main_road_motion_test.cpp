@@ -427,17 +427,8 @@ TEST_P(MainRoadMotion, WhatAListenBringsComesAndGoesAsItShould)
         idea.seed = 100 + n; // none a copy of a memo already in
         ASSERT_TRUE(writeProgression(brought.filePath(QStringLiteral("Idea %1.wav").arg(n + 1)), idea));
     }
-    wiring.reset();
-    app.reset();
-    auto heard = std::make_unique<HeldListener>();
-    HeldListener *edge = heard.get();
-    app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(heard),
-                                     std::make_unique<test::FakePlayer>(), AppStores::process());
-    edge->host = app.get();
-    wiring = std::make_unique<AppWiring>(*app);
-    window()->resize(1280, 800);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-    ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+    HeldListener *edge = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchHearing(std::make_unique<HeldListener>(), &edge));
     giveAccess(memos.folder.path());
     waitForScreen(Screen::greeting);
     click(onScreen<GreetingView>(), QStringLiteral("Sort them into songs"));

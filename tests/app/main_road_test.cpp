@@ -831,16 +831,7 @@ protected:
     }
     void launchHeld()
     {
-        wiring.reset();
-        app.reset();
-        auto listener = std::make_unique<HeldListener>();
-        edge = listener.get();
-        app = std::make_unique<AppModel>(running, Defaults::shared(), AppServices::standard(), std::move(listener), std::make_unique<test::FakePlayer>(), AppStores::process());
-        edge->host = app.get();
-        wiring = std::make_unique<AppWiring>(*app);
-        window()->resize(1280, 800);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        ASSERT_TRUE(test::eventually([&] { return app->screen() != Screen::starting; }, 20'000));
+        ASSERT_NO_FATAL_FAILURE(launchHearing(std::make_unique<HeldListener>(), &edge));
     }
     // `asked`: the Recently Deleted question comes first (the choice is not made yet).
     void sortThem(bool asked)
