@@ -7,6 +7,7 @@
 #include "model/songhook/song_hook_model.h"
 #include "model/cornercards/corner_cards_model.h"
 #include "model/arrivals/arrivals_model.h"
+#include "playback/first_look.h"
 #include "playback/waveform_overview.h"
 #include "model/playing/playing_model.h"
 #include "model/study/demo_actions.h"
@@ -59,6 +60,18 @@ namespace vellory {
 
 namespace {
 
+// A memo selected alone on the songs screen is often opened next (a row's first click of two).
+std::optional<Memo> memoSelectedAlone(AppModel &app)
+{
+    const QSet<QString> &selected = app.songs().selectedMemoIDs();
+    if (selected.size() != 1 || !app.folder() || app.screen() != Screen::songs)
+        return std::nullopt;
+    const auto memo = app.songs().memos().constFind(*selected.cbegin());
+    if (memo == app.songs().memos().cend())
+        return std::nullopt;
+    return *memo;
+}
+
 // The real Listener gets its host and the listening area its Listener; the real player its
 // stems rule and the demo player beside it. In-memory seams need none of it.
 void wireRealParts(AppModel &app)
@@ -79,21 +92,27 @@ void wireRealParts(AppModel &app)
         owned->real().stemsUsable = [&app](const QString &memoID) { return app.listening().hasStems(memoID); };
         // The memo player and a demo never sound together.
         app.demoActions().wireMemoPlayer(owned->real());
-        // A memo selected alone is often opened next (a row's first click of two): its
-        // recording is opened ahead, so the memo screen's first frame does not wait on the file.
-        // The memo loaded last comes back in the part it played, a stem maybe: opened as it loads.
+        // A memo selected alone has its recording opened ahead, so the memo screen's first
+        // frame does not wait on the file. The memo loaded last comes back in the part it
+        // played, a stem maybe: opened as it loads.
         const Player &player = owned->real();
         QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, &app, [&app, &player] {
-            const QSet<QString> &selected = app.songs().selectedMemoIDs();
-            if (selected.size() != 1 || !app.folder() || app.screen() != Screen::songs)
-                return;
-            const auto memo = app.songs().memos().constFind(*selected.cbegin());
-            if (memo == app.songs().memos().cend() || player.lastLoadedID() == memo->id)
+            const std::optional<Memo> memo = memoSelectedAlone(app);
+            if (!memo || player.lastLoadedID() == memo->id)
                 return;
             PlayerSource::openAhead(QFileInfo(memo->url).isAbsolute() ? memo->url
                                                                       : *app.folder() + QLatin1Char('/') + memo->url);
         });
     }
+}
+
+// A memo selected alone whose screen would take a first look of its waveform has it taken
+// now, so the screen's strip draws bars on its first frame.
+void takeFirstLooksAhead(AppModel &app)
+{
+    auto *ahead = new FirstLookAhead(app.waveforms());
+    QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, ahead,
+                     [&app, ahead] { ahead->selected(memoSelectedAlone(app)); });
 }
 
 } // namespace
@@ -151,6 +170,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
         Q_EMIT changed();
     });
     wireRealParts(*this);
+    takeFirstLooksAhead(*this);
     relayChanges();
 }
 

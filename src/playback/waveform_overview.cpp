@@ -272,21 +272,26 @@ void WaveformOverviews::sketch(const Memo &memo, std::function<void()> then)
     // A short memo's whole build takes no longer than its first look would.
     constexpr double kLeastSeconds = 30;
     const double length = memo.duration.value_or(0);
-    if (length < kLeastSeconds || m_waveforms.contains(memo.id) || m_sketches.contains(memo.id)
-        || m_sketching.contains(memo.id)) {
+    if (const auto taking = m_sketching.find(memo.id); taking != m_sketching.end()) {
+        if (then)
+            taking->push_back(std::move(then));
+        return;
+    }
+    if (length < kLeastSeconds || m_waveforms.contains(memo.id) || m_sketches.contains(memo.id)) {
         if (then)
             then();
         return;
     }
-    m_sketching.insert(memo.id);
+    m_sketching.insert(memo.id, {});
     // About one stretch every three seconds, at most 80: a few tens of milliseconds.
     const int stretches = std::min(80, int(length / 3));
     QPointer<WaveformOverviews> self(this);
     runInBackground([self, id = memo.id, url = memo.url, length, stretches, then] {
         std::optional<Waveform> sketched = sketchWaveform(url, length, stretches);
         runOnMain([self, id, sketched, then] {
+            std::vector<std::function<void()>> waiting;
             if (self) {
-                self->m_sketching.remove(id);
+                waiting = self->m_sketching.take(id);
                 if (sketched && !self->m_waveforms.contains(id)) {
                     self->m_sketches.insert(id, *sketched);
                     emit self->waveformsChanged(id);
@@ -294,6 +299,8 @@ void WaveformOverviews::sketch(const Memo &memo, std::function<void()> then)
             }
             if (then)
                 then();
+            for (const auto &next : waiting)
+                next();
         });
     }, QThread::HighPriority);
 }

@@ -70,7 +70,7 @@ public:
                       std::function<void()> done = {});
     // Takes a first look at a memo of some length that has no overview in yet, unless it has
     // one or one is being taken; waveformsChanged tells when it is in. `then` runs on the main
-    // thread once this look is in or failed, at once when it takes none.
+    // thread once this look (or the one being taken) is in or failed, at once when it takes none.
     void sketch(const Memo &memo, std::function<void()> then = {});
     // Reads the memo's fresh cache file (no build) into its entry now, on the main thread, when
     // none is in: for the few cards a page draws in its first frame, which would otherwise show
@@ -89,7 +89,8 @@ private:
     QHash<QString, Waveform> m_waveforms;
     QHash<QString, double> m_lengths;
     QHash<QString, Waveform> m_sketches;
-    QSet<QString> m_sketching;
+    // Memo id → what waits for its first look being taken.
+    QHash<QString, std::vector<std::function<void()>>> m_sketching;
 };
 
 } // namespace vellory

@@ -12,6 +12,7 @@
 #include "model/study/study_actions.h"
 #include "platform/assert_main_thread.h"
 #include "platform/dev_gates.h"
+#include "playback/first_look.h"
 #include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
@@ -304,13 +305,16 @@ void MemoTimeline::startLoad()
         });
     };
     WaveformOverviews &overviews = m_model.waveforms();
-    if (PeakStore::shared().ready().contains(memo.id) || overviews.waveforms().contains(memo.id)) {
+    switch (waveReadOf(memo, overviews)) {
+    case WaveRead::inMemory:
         peaks();
-    } else if (QFileInfo::exists(peaksFilePath(memo.id))) {
+        break;
+    case WaveRead::keptPeaks:
         // Kept peaks are read in a moment; the first look stands in should they prove stale.
         overviews.sketch(memo);
         peaks();
-    } else if (QFileInfo::exists(waveformFilePath(memo.id))) {
+        break;
+    case WaveRead::keptOverview: {
         // A kept overview is a finer look than the first one, and one small read.
         QPointer<WaveformOverviews> kept(&overviews);
         overviews.warm({memo}, [kept, memo] {
@@ -318,8 +322,12 @@ void MemoTimeline::startLoad()
                 kept->sketch(memo);
         });
         peaks();
-    } else {
+        break;
+    }
+    case WaveRead::firstLook:
+        // Taken ahead when the memo was selected alone; the whole decode waits for it.
         overviews.sketch(memo, peaks);
+        break;
     }
 }
 

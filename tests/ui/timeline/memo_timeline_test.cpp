@@ -9,9 +9,13 @@
 #include "fixtures/audio_fixtures.h"
 #include "platform/work_pool.h"
 #include <QThreadPool>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include "model/model_fixture.h"
 #include "model/study/study_actions.h"
 #include "playback/peaks.h"
+#include "playback/memo_cache_name.h"
 #include "playback/waveform_overview.h"
 #include "study/memo_marks.h"
 #include "support/eventually.h"
@@ -576,6 +580,112 @@ TEST_F(MemoTimelineView, ALongMemoNeverOpenedDrawsAFirstLookBeforeItsFineWavefor
     }));
     EXPECT_TRUE(app->waveforms().sketches().contains(opened.id)) << "the strip asked for a first look";
     EXPECT_TRUE(PeakStore::shared().isBuilding(opened.id) || PeakStore::shared().ready().contains(opened.id))
+        << "the fine waveform is built once the first look is in";
+}
+
+// A row's first click selects it and the second opens it: in between, a long memo selected
+// alone has the first look its screen would take taken ahead, so the strip draws bars on its
+// first frame. Two selected, or a memo with its peaks or overview kept, take none ahead.
+TEST_F(MemoTimelineView, ALongMemoSelectedAloneHasItsFirstLookInForItsStripsFirstFrame)
+{
+    const QString folder = fixtures::freshFolder();
+    const auto longMemo = [&](const QString &id, int minutes) {
+        Memo m = test::memo(id, QStringLiteral("Long jam ") + id, minutes, 120);
+        m.url = folder + u'/' + id + QStringLiteral(".wav");
+        EXPECT_TRUE(fixtures::writeTone(m.url, 220, 120, 8000));
+        return m;
+    };
+    const Memo alone = longMemo(QStringLiteral("alone"), 1);
+    const Memo beside = longMemo(QStringLiteral("beside"), 2);
+    const Memo withPeaks = longMemo(QStringLiteral("peaks"), 3);
+    const Memo withOverview = longMemo(QStringLiteral("overview"), 4);
+    QDir().mkpath(QFileInfo(peaksFilePath(withPeaks.id)).path());
+    QFile peaksFile(peaksFilePath(withPeaks.id));
+    ASSERT_TRUE(peaksFile.open(QIODevice::WriteOnly));
+    peaksFile.close();
+    writeWaveformFile(std::vector<float>(kOverviewValues, 0.5f), withOverview.id);
+    app->songs().takeInLibrary({memo, alone, beside, withPeaks, withOverview});
+    app->setFolder(folder);
+    app->setScreen(Screen::songs);
+
+    const struct
+    {
+        const char *name;
+        QSet<QString> selected;
+        QString unlooked;
+    } none[] = {
+        {"two selected", {alone.id, beside.id}, alone.id},
+        {"its peaks kept", {withPeaks.id}, withPeaks.id},
+        {"its overview kept", {withOverview.id}, withOverview.id},
+    };
+    for (const auto &c : none) {
+        SCOPED_TRACE(c.name);
+        app->songs().setSelectedMemoIDs(c.selected);
+        ASSERT_TRUE(workPool().waitForDone(30'000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app->waveforms().sketches().contains(c.unlooked)) << "no first look ahead";
+    }
+
+    app->songs().setSelectedMemoIDs({alone.id});
+    ASSERT_TRUE(test::eventually([&] { return app->waveforms().sketches().contains(alone.id); }))
+        << "the memo selected alone has its first look in before its open";
+    MemoTimeline strip(*app);
+    strip.setWaveHeight(100);
+    strip.resize(1000, int(strip.sizeHint().height()));
+    QImage bare(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    bare.fill(Qt::transparent);
+    study().show(beside);
+    strip.setMemo(beside);
+    strip.render(&bare);
+    QImage first(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::transparent);
+    study().show(alone);
+    strip.setMemo(alone);
+    strip.render(&first);
+    EXPECT_GT(test::worstChannelDifference(first, bare), 60) << "its first frame draws the first look's bars";
+    QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall);
+    EXPECT_TRUE(PeakStore::shared().isBuilding(alone.id) || PeakStore::shared().ready().contains(alone.id))
+        << "with its first look in, the fine waveform is built at once";
+}
+
+// Arrowing through a list selects memo after memo: one first look ahead runs at a time, and
+// only the newest selection waits for its turn. An open meanwhile of the memo whose look is on
+// its way builds its fine waveform once that look is in, not beside it.
+TEST_F(MemoTimelineView, FirstLooksAheadOfManySelectionsRunOneAtATimeForTheNewest)
+{
+    const QString folder = fixtures::freshFolder();
+    QList<Memo> memos;
+    for (int i = 0; i < 6; ++i) {
+        Memo m = test::memo(QStringLiteral("m%1").arg(i + 2), QStringLiteral("Jam %1").arg(i), i + 1, 120);
+        m.url = folder + u'/' + m.id + QStringLiteral(".wav");
+        ASSERT_TRUE(fixtures::writeTone(m.url, 220, 120, 8000));
+        memos.append(m);
+    }
+    app->songs().takeInLibrary(QList<Memo>{memo} + memos);
+    app->setFolder(folder);
+    app->setScreen(Screen::songs);
+    for (const Memo &m : std::as_const(memos))
+        app->songs().setSelectedMemoIDs({m.id});
+
+    const Memo &first = memos.first();
+    MemoTimeline strip(*app);
+    strip.setWaveHeight(100);
+    strip.resize(1000, int(strip.sizeHint().height()));
+    study().show(first);
+    strip.setMemo(first);
+    QImage frame(strip.size(), QImage::Format_ARGB32_Premultiplied);
+    strip.render(&frame);
+    QCoreApplication::sendPostedEvents(&strip, QEvent::MetaCall);
+    EXPECT_FALSE(PeakStore::shared().isBuilding(first.id)) << "the whole decode waits for the look on its way";
+
+    ASSERT_TRUE(test::eventually([&] { return app->waveforms().sketches().contains(memos.last().id); }))
+        << "the newest selection takes its turn";
+    ASSERT_TRUE(workPool().waitForDone(30'000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->waveforms().sketches().contains(first.id) || app->waveforms().waveforms().contains(first.id));
+    for (qsizetype i = 1; i + 1 < memos.size(); ++i)
+        EXPECT_FALSE(app->waveforms().sketches().contains(memos[i].id)) << "passed over: " << qPrintable(memos[i].id);
+    EXPECT_TRUE(PeakStore::shared().isBuilding(first.id) || PeakStore::shared().ready().contains(first.id))
         << "the fine waveform is built once the first look is in";
 }
 
