@@ -612,18 +612,18 @@ TEST_F(MemoTimelineView, ALongMemoSelectedAloneHasItsFirstLookInForItsStripsFirs
     {
         const char *name;
         QSet<QString> selected;
-        QString unlooked;
     } none[] = {
-        {"two selected", {alone.id, beside.id}, alone.id},
-        {"its peaks kept", {withPeaks.id}, withPeaks.id},
-        {"its overview kept", {withOverview.id}, withOverview.id},
+        {"two selected", {alone.id, beside.id}},
+        {"its peaks kept", {withPeaks.id}},
+        {"its overview kept", {withOverview.id}},
     };
     for (const auto &c : none) {
         SCOPED_TRACE(c.name);
         app->songs().setSelectedMemoIDs(c.selected);
         ASSERT_TRUE(workPool().waitForDone(30'000));
         QCoreApplication::processEvents();
-        EXPECT_FALSE(app->waveforms().sketches().contains(c.unlooked)) << "no first look ahead";
+        for (const QString &id : c.selected)
+            EXPECT_FALSE(app->waveforms().sketches().contains(id)) << "no first look ahead of " << qPrintable(id);
     }
 
     app->songs().setSelectedMemoIDs({alone.id});
