@@ -13,7 +13,6 @@
 #include "platform/assert_main_thread.h"
 #include "platform/dev_gates.h"
 #include "playback/first_look.h"
-#include "playback/memo_cache_name.h"
 #include "playback/peaks.h"
 #include "playback/player.h"
 #include "playback/waveform_overview.h"
@@ -43,7 +42,6 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFocusEvent>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
