@@ -4,6 +4,8 @@
 #include "platform/serial_queue.h"
 #include "store/state_file.h"
 
+#include <QCoreApplication>
+
 namespace vellory {
 
 namespace {
@@ -15,6 +17,11 @@ QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toU
 PlayLog::PlayLog() : m_saves(std::make_unique<SerialQueue>(QStringLiteral(".plays")))
 {
     m_plays = loadStateFile<QList<Play>>(kPlayLogFile).value_or(QList<Play>{});
+    // The app's model is never taken down, so its log's last play must be on disk as it quits.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_quitWatch = std::make_unique<QObject>();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_quitWatch.get(), [this] { waitForSaves(); });
+    }
 }
 
 PlayLog::~PlayLog() = default;

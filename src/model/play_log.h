@@ -13,6 +13,8 @@
 #include <tuple>
 #include <utility>
 
+class QObject;
+
 namespace vellory {
 
 class SerialQueue;
@@ -36,7 +38,7 @@ public:
     // Reads plays.json; an unreadable file is set aside and the log starts empty. The app
     // model makes its one log on first use.
     PlayLog();
-    // Saves still queued are written before the log goes.
+    // Saves still queued are written before the log goes, and as the app quits.
     ~PlayLog();
     PlayLog(const PlayLog &) = delete;
     PlayLog &operator=(const PlayLog &) = delete;
@@ -57,6 +59,7 @@ private:
 
     QList<Play> m_plays;
     std::unique_ptr<SerialQueue> m_saves;
+    std::unique_ptr<QObject> m_quitWatch; // the app's quit waits for the saves while the log lives
 };
 
 } // namespace vellory

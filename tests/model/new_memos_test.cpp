@@ -6,6 +6,7 @@
 #include "model_fixture.h"
 #include "store/state_file.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,6 +228,19 @@ TEST_F(PlayLogTest, APlayIsSavedOffTheThreadThatLogsIt)
     EXPECT_NE(savedOn, std::this_thread::get_id()) << "saved on the thread that logged the play";
     EXPECT_EQ(log.plays().size(), 1);
     QFile::remove(dataFolder());
+}
+
+// The app's log lives as long as the process: the plays logged as it quits are on disk once the
+// app has said it is about to quit, however many saves were still queued.
+TEST_F(PlayLogTest, ThePlaysLoggedAsTheAppQuitsAreOnDiskByTheQuit)
+{
+    PlayLog log;
+    for (int i = 0; i < PlayLog::kKept; ++i)
+        log.add(songID(QString::number(i % 2)), minute(0).addSecs(i));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    const QList<PlayLog::Play> onDisk = loadStateFile<QList<PlayLog::Play>>("plays.json").value_or(QList<PlayLog::Play>{});
+    EXPECT_EQ(onDisk.size(), log.plays().size());
+    EXPECT_TRUE(onDisk == log.plays()) << "the plays on disk are the log's";
 }
 
 TEST_F(PlayLogTest, PlayingASongsMemoLogsTheSongButLooseIdeasLogNothing)
