@@ -1,7 +1,10 @@
 #include "model/play_log.h"
 
 #include "platform/assert_main_thread.h"
+#include "platform/serial_queue.h"
 #include "store/state_file.h"
+
+#include <QCoreApplication>
 
 namespace vellory {
 
@@ -11,7 +14,24 @@ const QString kPlayLogFile = QStringLiteral("plays.json");
 QString uuidText(const QUuid &id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 } // namespace
 
-PlayLog::PlayLog() { m_plays = loadStateFile<QList<Play>>(kPlayLogFile).value_or(QList<Play>{}); }
+PlayLog::PlayLog() : m_saves(std::make_unique<SerialQueue>(QStringLiteral(".plays")))
+{
+    m_plays = loadStateFile<QList<Play>>(kPlayLogFile).value_or(QList<Play>{});
+    // The app's model is never taken down, so its log's last play must be on disk as it quits.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_quitWatch = std::make_unique<QObject>();
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_quitWatch.get(), [this] { waitForSaves(); });
+    }
+}
+
+PlayLog::~PlayLog() = default;
+
+void PlayLog::save()
+{
+    m_saves->async([plays = m_plays] { saveStateFile(plays, kPlayLogFile); });
+}
+
+void PlayLog::waitForSaves() { m_saves->waitForIdle(); }
 
 void PlayLog::add(const QUuid &song, const QDateTime &at)
 {
@@ -25,7 +45,7 @@ void PlayLog::add(const QUuid &song, const QDateTime &at)
     m_plays.append(Play{text, at});
     if (m_plays.size() > kKept)
         m_plays.remove(0, m_plays.size() - kKept);
-    saveStateFile(m_plays, kPlayLogFile);
+    save();
 }
 
 QList<std::pair<QUuid, QDateTime>> PlayLog::songPlays() const
@@ -43,7 +63,7 @@ QList<std::pair<QUuid, QDateTime>> PlayLog::songPlays() const
 void PlayLog::setPlays(const QList<Play> &plays)
 {
     m_plays = plays;
-    saveStateFile(m_plays, kPlayLogFile);
+    save();
 }
 
 } // namespace vellory

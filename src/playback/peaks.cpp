@@ -201,7 +201,7 @@ std::optional<Peaks> buildPeaks(const QString &path, double duration, const std:
     double sum = 0;
     int inWindow = 0;
     for (;;) {
-        auto run = (*decoder)->read();
+        auto run = (*decoder)->readRun();
         if (!run)
             return std::nullopt;
         if ((*decoder)->stopped())

@@ -27,7 +27,7 @@ Result<std::shared_ptr<SourceAudio>> SourceAudio::open(const QString &path, bool
     for (qint64 i = 0; i < audio->m_capacityBlocks; ++i)
         audio->m_blocks[size_t(i)].store(nullptr, std::memory_order_relaxed);
 
-    auto first = reader->read();
+    auto first = reader->readRun();
     if (!first)
         return R(first.failure());
     if (first->empty())
@@ -47,7 +47,7 @@ void SourceAudio::decodeRest()
     m_thread = std::thread([raw = this, reader = std::move(m_rest)]() mutable {
         bool whole = false;
         for (;;) {
-            auto run = reader->read();
+            auto run = reader->readRun();
             if (!run || reader->stopped())
                 break;
             if (run->empty()) {

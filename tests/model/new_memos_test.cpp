@@ -4,10 +4,14 @@
 #include "model/play_log.h"
 #include "model/takes/take_numbers.h"
 #include "model_fixture.h"
+#include "store/state_file.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <atomic>
+#include <thread>
 
 namespace vellory::testing {
 namespace {
@@ -180,6 +184,7 @@ TEST_F(PlayLogTest, RepeatsWithinAMinuteAreOnePlay)
         for (const Play &p : c.plays)
             log.add(p.song, minute(0).addSecs(p.seconds));
         EXPECT_EQ(log.plays().size(), c.logged);
+        log.waitForSaves();
         EXPECT_EQ(PlayLog().plays().size(), c.logged) << "saved as it went";
     }
 }
@@ -195,14 +200,54 @@ TEST_F(PlayLogTest, KeepsTheNewestSixtyAndSkipsRowsThatNameNoSong)
     EXPECT_EQ(log.songPlays().size(), 999);
     log.add(songID("B"), minute(100'000));
     EXPECT_EQ(log.plays().size(), 60);
+    log.waitForSaves();
     EXPECT_EQ(PlayLog().plays().size(), 60);
     EXPECT_EQ(log.plays().last().song, songID("B").toString(QUuid::WithoutBraces).toUpper());
+}
+
+// An open of a song's memo logs a play: its save, with its sync to disk, goes on the log's own
+// queue, never on the thread that logged it. Seen through a save that fails (a folder stands
+// where the file goes), which is told on the thread that saved.
+TEST_F(PlayLogTest, APlayIsSavedOffTheThreadThatLogsIt)
+{
+    QDir(dataFolder()).removeRecursively();
+    QFile blocker(dataFolder()); // a file where the data folder would be made
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    std::atomic<bool> told{false};
+    std::thread::id savedOn;
+    onFirstSaveTrouble([&](const SaveTrouble &) {
+        savedOn = std::this_thread::get_id();
+        told = true;
+    });
+    PlayLog log;
+    log.add(songID("A"), minute(0));
+    log.waitForSaves();
+    onFirstSaveTrouble({});
+    ASSERT_TRUE(told) << "the save over the folder failed";
+    EXPECT_NE(savedOn, std::this_thread::get_id()) << "saved on the thread that logged the play";
+    EXPECT_EQ(log.plays().size(), 1);
+    QFile::remove(dataFolder());
+}
+
+// The app's log lives as long as the process: the plays logged as it quits are on disk once the
+// app has said it is about to quit, however many saves were still queued.
+TEST_F(PlayLogTest, ThePlaysLoggedAsTheAppQuitsAreOnDiskByTheQuit)
+{
+    PlayLog log;
+    for (int i = 0; i < PlayLog::kKept; ++i)
+        log.add(songID(QString::number(i % 2)), minute(0).addSecs(i));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    const QList<PlayLog::Play> onDisk = loadStateFile<QList<PlayLog::Play>>("plays.json").value_or(QList<PlayLog::Play>{});
+    EXPECT_EQ(onDisk.size(), log.plays().size());
+    EXPECT_TRUE(onDisk == log.plays()) << "the plays on disk are the log's";
 }
 
 TEST_F(PlayLogTest, PlayingASongsMemoLogsTheSongButLooseIdeasLogNothing)
 {
     AppModel &m = make({memo("a", "Harbour"), memo("b", "Loose")}, sortOf({song("Harbour", {"a"})}, {"b"}));
     m.arrivals().logSongPlay(m.songs().memos().value("b"));
+    m.arrivals().playLog().waitForSaves();
     EXPECT_FALSE(dataExists("plays.json"));
     m.arrivals().logSongPlay(m.songs().memos().value("a"));
     ASSERT_EQ(m.arrivals().playLog().songPlays().size(), 1);

@@ -238,7 +238,7 @@ std::optional<std::vector<PitchNote>> readMelody(const QString &path, const std:
     const double expected = info ? std::clamp(info->duration, 0.0, kMelodySeconds) : 0.0;
     PitchStream stream(*model, stop, size_t(expected * AudioAnalysis::kSampleRate));
     while (true) {
-        const Result<std::vector<float>> run = (*decoder)->read();
+        const Result<std::span<const float>> run = (*decoder)->readRun();
         if (!run)
             return std::nullopt;
         if (run->empty())

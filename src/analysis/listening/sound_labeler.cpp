@@ -102,7 +102,7 @@ Result<Classification> classifyByReading(const QString &path, const std::atomic<
     WindowCollector collector;
     SoundStreamAnalyzer analyzer(kReadingRate, &collector, stop, source);
     while (true) {
-        auto piece = (*decoder)->read();
+        auto piece = (*decoder)->readRun();
         if (!piece)
             return piece.failure();
         if (piece->empty())
@@ -129,7 +129,7 @@ std::optional<QList<bool>> quietBlocks(const QString &path, const std::atomic<bo
     double squares = 0;
     int inBlock = 0;
     while (true) {
-        auto piece = (*decoder)->read();
+        auto piece = (*decoder)->readRun();
         if (!piece)
             return std::nullopt;
         if (piece->empty())

@@ -66,6 +66,7 @@ struct RateOutput
     int rate = 0;
     qint64 capSamples = 0;
     std::vector<float> mix; // output samples from `emitted` on
+    std::vector<float> run; // the run handed out last
     qint64 emitted = 0;
     size_t expected = 0; // samples the range should give, when known: room made for a whole read
 
@@ -336,20 +337,27 @@ struct MonoDecoder::State
         return !done;
     }
 
-    // Moves out output k's samples [emitted, upTo).
-    std::vector<float> take(size_t k, qint64 upTo)
+    // Moves out all of output k's samples not yet handed out.
+    std::vector<float> takeAll(size_t k)
     {
         RateOutput &o = outputs[k];
-        const size_t count = size_t(std::clamp<qint64>(upTo - o.emitted, 0, qint64(o.mix.size())));
         std::vector<float> out;
-        if (count == o.mix.size()) {
-            out.swap(o.mix);
-        } else {
-            out.assign(o.mix.begin(), o.mix.begin() + qint64(count));
-            o.mix.erase(o.mix.begin(), o.mix.begin() + qint64(count));
-        }
-        o.emitted += qint64(count);
+        out.swap(o.mix);
+        o.emitted += qint64(out.size());
         return out;
+    }
+
+    // Output k's samples [emitted, upTo), copied out rather than handed out of the mix: what
+    // stays there moves to its front, over the run's place, and later samples are added onto
+    // zeros again. Both buffers keep their room from run to run.
+    std::span<const float> takeRun(size_t k, qint64 upTo)
+    {
+        RateOutput &o = outputs[k];
+        const auto count = std::clamp<qint64>(upTo - o.emitted, 0, qint64(o.mix.size()));
+        o.run.assign(o.mix.begin(), o.mix.begin() + count);
+        o.mix.erase(o.mix.begin(), o.mix.begin() + count);
+        o.emitted += count;
+        return o.run;
     }
 
     template <typename T>
@@ -393,7 +401,7 @@ Result<std::unique_ptr<MonoDecoder::State>> MonoDecoder::State::open(const QStri
     state->rangeStart = std::max(request.start, 0.0);
     state->stop = request.stop;
     for (int rate : rates)
-        state->outputs.push_back(RateOutput{rate, maxSamples(rate), {}, 0});
+        state->outputs.push_back(RateOutput{rate, maxSamples(rate), {}, {}, 0});
     AVFormatContext *format = state->input.format.get();
     state->byStream.assign(format->nb_streams, nullptr);
 
@@ -462,18 +470,26 @@ Result<std::unique_ptr<MonoDecoder>> MonoDecoder::open(const QString &path, cons
     return std::unique_ptr<MonoDecoder>(new MonoDecoder(std::move(*state)));
 }
 
-Result<std::vector<float>> MonoDecoder::read()
+Result<std::span<const float>> MonoDecoder::readRun()
 {
     State &s = *m_state;
     while (s.ready(0) - s.outputs[0].emitted < kRunLength && s.step()) {
     }
     if (s.failed)
-        return s.failureResult<std::vector<float>>();
+        return s.failureResult<std::span<const float>>();
     // An audio track that held nothing (a recording stopped as soon as it started) reads as empty;
     // only a track that mostly failed to decode is an error. A file with no audio track fails at open.
     if (s.done && s.mostlyRefused())
-        return failWith<std::vector<float>>(kReadFailed);
-    return s.take(0, s.ready(0));
+        return failWith<std::span<const float>>(kReadFailed);
+    return s.takeRun(0, s.ready(0));
+}
+
+Result<std::vector<float>> MonoDecoder::read()
+{
+    auto run = readRun();
+    if (!run)
+        return Result<std::vector<float>>(run.failure());
+    return std::vector<float>(run->begin(), run->end());
 }
 
 Result<std::vector<float>> MonoDecoder::readAll()
@@ -486,7 +502,7 @@ Result<std::vector<float>> MonoDecoder::readAll()
         return s.failureResult<std::vector<float>>();
     if (s.mostlyRefused())
         return failWith<std::vector<float>>(kReadFailed);
-    return s.take(0, s.outputs[0].emitted + qint64(s.outputs[0].mix.size()));
+    return s.takeAll(0);
 }
 
 bool MonoDecoder::stopped() const { return m_state->wasStopped; }
@@ -514,7 +530,7 @@ MonoAtRates MonoDecoder::readAllAt(const QString &path, const DecodeRequest &req
     else if (s.mostlyRefused())
         result.failure = readFailure(kReadFailed);
     for (size_t k = 0; k < s.outputs.size(); ++k)
-        result.samples.push_back(s.take(k, s.outputs[k].emitted + qint64(s.outputs[k].mix.size())));
+        result.samples.push_back(s.takeAll(k));
     return result;
 }
 

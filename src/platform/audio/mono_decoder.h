@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vellory::audio {
@@ -30,6 +31,10 @@ public:
     // The next run of samples (a few thousand; callers assume no length); empty at the end.
     // Fails with kReadFailed when the file stops being readable part-way.
     Result<std::vector<float>> read();
+    // The same run, in a buffer the decoder keeps and fills again at its next read: valid until
+    // then. A long decode run by run then allocates nothing of its own once under way, so it
+    // keeps off the allocator's lock that the interface thread takes too.
+    Result<std::span<const float>> readRun();
 
     // Everything that is left, in one buffer.
     Result<std::vector<float>> readAll();

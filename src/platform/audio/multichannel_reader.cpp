@@ -37,6 +37,7 @@ struct MultichannelReader::State
     const std::atomic<bool> *stop = nullptr;
     std::vector<float> pending; // interleaved, not yet handed out
     std::vector<float> scratch;
+    std::vector<float> run; // the run handed out last
     bool done = false;
     bool drained = false;
     bool wasStopped = false;
@@ -184,18 +185,15 @@ struct MultichannelReader::State
         return !done;
     }
 
-    std::vector<float> take(qint64 frames)
+    // Copied out rather than handed out of `pending`: what stays there moves to its front, over
+    // the run's place. Both buffers keep their room from run to run.
+    std::span<const float> take(qint64 frames)
     {
-        const size_t n = size_t(std::min<qint64>(frames * channels, qint64(pending.size())));
-        std::vector<float> out;
-        if (n == pending.size())
-            out.swap(pending);
-        else {
-            out.assign(pending.begin(), pending.begin() + qint64(n));
-            pending.erase(pending.begin(), pending.begin() + qint64(n));
-        }
-        emitted += qint64(n) / channels;
-        return out;
+        const auto n = qint64(std::min<qint64>(frames * channels, qint64(pending.size())));
+        run.assign(pending.begin(), pending.begin() + n);
+        pending.erase(pending.begin(), pending.begin() + n);
+        emitted += n / channels;
+        return run;
     }
 };
 
@@ -272,26 +270,35 @@ qint64 MultichannelReader::expectedFrames() const { return m_state->expected; }
 qint64 MultichannelReader::position() const { return m_state->emitted; }
 bool MultichannelReader::stopped() const { return m_state->wasStopped; }
 
-Result<std::vector<float>> MultichannelReader::read()
+Result<std::span<const float>> MultichannelReader::readRun()
 {
+    using R = Result<std::span<const float>>;
     State &s = *m_state;
     while (qint64(s.pending.size()) / s.channels < kRunFrames && s.step()) {
     }
     if (s.failure)
-        return Result<std::vector<float>>(readFailure(s.failure));
+        return R(readFailure(s.failure));
     // As the mono decoder: a track refused at least as often as it decoded is damaged.
     if (s.done && s.decodeErrors > 0 && s.decodeErrors >= s.decodedFrames && !s.wasStopped)
-        return Result<std::vector<float>>(readFailure(kReadFailed));
+        return R(readFailure(kReadFailed));
     return s.take(kRunFrames);
+}
+
+Result<std::vector<float>> MultichannelReader::read()
+{
+    auto run = readRun();
+    if (!run)
+        return Result<std::vector<float>>(run.failure());
+    return std::vector<float>(run->begin(), run->end());
 }
 
 Result<std::vector<float>> MultichannelReader::readAll()
 {
     std::vector<float> all;
     for (;;) {
-        auto run = read();
+        auto run = readRun();
         if (!run)
-            return run;
+            return Result<std::vector<float>>(run.failure());
         if (run->empty())
             return all;
         all.insert(all.end(), run->begin(), run->end());

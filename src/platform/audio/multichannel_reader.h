@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace vellory::audio {
 
@@ -43,6 +44,10 @@ public:
 
     // The next run of interleaved frames (a few thousand); empty at the end.
     Result<std::vector<float>> read();
+    // The same run, in a buffer the reader keeps and fills again at its next read: valid until
+    // then. A long decode run by run then allocates nothing of its own once under way, so it
+    // keeps off the allocator's lock that the interface thread takes too.
+    Result<std::span<const float>> readRun();
     Result<std::vector<float>> readAll();
     // Frames handed out so far.
     qint64 position() const;

@@ -233,7 +233,7 @@ void SoundFileAnalyzer::analyze(SoundResultsObserver &observer)
 {
     SoundStreamAnalyzer stream(SoundClassifier::kSampleRate, &observer, m_state->stop, m_state->source);
     while (true) {
-        auto piece = m_state->decoder->read();
+        auto piece = m_state->decoder->readRun();
         if (!piece) {
             observer.didFail(piece.error());
             return;

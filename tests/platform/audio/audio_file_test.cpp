@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <numeric>
 #include <thread>
@@ -612,6 +613,84 @@ TEST(AudioFile, TheStreamGivesTheSameSamplesAsOneRead)
     EXPECT_EQ(joined, *whole);
     EXPECT_EQ((*decoder)->position(), qint64(joined.size()));
     EXPECT_TRUE((*decoder)->read()->empty());
+}
+
+// Runs read one at a time from the buffer a reader keeps and fills again: each run, as it is
+// handed out, is exactly its stretch of the recording (float samples that differ from frame to
+// frame, read at their own rate), and together they are all of it.
+TEST(AudioFile, RunsHandedOutOfAReusedBufferAreEachTheirOwnStretch)
+{
+    const QString folder = freshFolder();
+    constexpr int kRate = 44100;
+    constexpr size_t kFrames = 3 * kRate + 777;
+    std::vector<float> stereo(2 * kFrames), mono(kFrames);
+    for (size_t i = 0; i < kFrames; ++i) {
+        stereo[2 * i] = float(i % 40000) / 40000.0f - 0.5f;
+        stereo[2 * i + 1] = 0.5f - float(i % 30000) / 30000.0f;
+        mono[i] = stereo[2 * i];
+    }
+    ASSERT_TRUE(writeWav(folder + "/stereo.wav", stereo, kRate, 2, WavSamples::Float32));
+    ASSERT_TRUE(writeWav(folder + "/mono.wav", mono, kRate, 1, WavSamples::Float32));
+    // Two tracks that do not end their packets together: a run leaves samples of one behind.
+    ASSERT_TRUE(writeTone(folder + "/a.wav", 440, 3.0, 44100, 1, 0.6));
+    ASSERT_TRUE(writeTone(folder + "/b.wav", 660, 3.0, 48000, 2, 0.6));
+    ASSERT_TRUE(writeTwoTrackFile(folder + "/two.m4a", folder + "/a.wav", folder + "/b.wav"));
+
+    using Runs = std::function<Result<std::span<const float>>()>;
+    struct Case
+    {
+        const char *name;
+        std::function<Runs()> open;
+        std::vector<float> whole;
+    };
+    auto multichannel = [&](const QString &name, double start, std::optional<double> end) {
+        return [=]() -> Runs {
+            MultichannelRequest request;
+            request.start = start;
+            request.end = end;
+            std::shared_ptr<MultichannelReader> reader = MultichannelReader::open(folder + name, request).value();
+            return [reader] { return reader->readRun(); };
+        };
+    };
+    auto monoDecoder = [&](const QString &name) {
+        return [=]() -> Runs {
+            DecodeRequest request;
+            request.sampleRate = kRate;
+            std::shared_ptr<MonoDecoder> decoder = MonoDecoder::open(folder + name, request).value();
+            return [decoder] { return decoder->readRun(); };
+        };
+    };
+    const size_t from = kRate / 2, to = 2 * kRate + 1234;
+    const std::vector<Case> cases = {
+        {"two channels", multichannel("/stereo.wav", 0, std::nullopt), stereo},
+        {"a stretch of two channels", multichannel("/stereo.wav", double(from) / kRate, double(to) / kRate),
+         std::vector<float>(stereo.begin() + 2 * from, stereo.begin() + 2 * to)},
+        {"one channel, as it is", multichannel("/mono.wav", 0, std::nullopt), mono},
+        {"mono", monoDecoder("/mono.wav"), mono},
+        {"two tracks mixed", monoDecoder("/two.m4a"), read(folder + "/two.m4a", kRate).value()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Runs next = c.open();
+        size_t at = 0;
+        int runs = 0;
+        for (;;) {
+            const auto run = next();
+            ASSERT_TRUE(run.ok()) << qPrintable(run.error());
+            if (run->empty())
+                break;
+            ++runs;
+            ASSERT_LE(at + run->size(), c.whole.size());
+            const auto differs = std::mismatch(run->begin(), run->end(), c.whole.begin() + qint64(at));
+            if (differs.first != run->end()) {
+                ADD_FAILURE() << "run " << runs << " differs at sample " << at + size_t(differs.first - run->begin());
+                break;
+            }
+            at += run->size();
+        }
+        EXPECT_GT(runs, 2);
+        EXPECT_EQ(at, c.whole.size());
+    }
 }
 
 TEST(AudioFile, TheStopFlagEndsDecodingEarly)
