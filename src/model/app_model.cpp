@@ -74,7 +74,7 @@ std::optional<Memo> memoSelectedAlone(AppModel &app)
 
 // The real Listener gets its host and the listening area its Listener; the real player its
 // stems rule and the demo player beside it. In-memory seams need none of it.
-void wireRealParts(AppModel &app)
+void wireRealParts(AppModel &app, FirstLookAhead *ahead)
 {
     if (auto *owned = dynamic_cast<OwnedListener *>(&app.listener())) {
         // The Listener's host is the listening area, made just before.
@@ -96,23 +96,34 @@ void wireRealParts(AppModel &app)
         // frame does not wait on the file. The memo loaded last comes back in the part it
         // played, a stem maybe: opened as it loads.
         const Player &player = owned->real();
-        QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, &app, [&app, &player] {
+        QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, ahead, [&app, &player, ahead] {
             const std::optional<Memo> memo = memoSelectedAlone(app);
-            if (!memo || player.lastLoadedID() == memo->id)
+            if (!memo || player.lastLoadedID() == memo->id) {
+                ahead->selected(memo);
                 return;
+            }
+            // The screen's first frame waits on the recording; its first look can come a
+            // moment later, so it is taken once the recording is open, not beside it.
             PlayerSource::openAhead(QFileInfo(memo->url).isAbsolute() ? memo->url
-                                                                      : *app.folder() + QLatin1Char('/') + memo->url);
+                                                                      : *app.folder() + QLatin1Char('/') + memo->url,
+                                    [&app, ahead = QPointer<FirstLookAhead>(ahead)] {
+                                        if (ahead)
+                                            ahead->selected(memoSelectedAlone(app));
+                                    });
         });
     }
 }
 
 // A memo selected alone whose screen would take a first look of its waveform has it taken
 // now, so the screen's strip draws bars on its first frame.
-void takeFirstLooksAhead(AppModel &app)
+// With the real player, the recording's open ahead hands the selection on (see wireRealParts).
+FirstLookAhead *takeFirstLooksAhead(AppModel &app)
 {
     auto *ahead = new FirstLookAhead(app.waveforms());
-    QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, ahead,
-                     [&app, ahead] { ahead->selected(memoSelectedAlone(app)); });
+    if (!dynamic_cast<OwnedPlayer *>(&app.player()))
+        QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, ahead,
+                         [&app, ahead] { ahead->selected(memoSelectedAlone(app)); });
+    return ahead;
 }
 
 } // namespace
@@ -169,8 +180,7 @@ AppModel::AppModel(Clock &clock, Defaults &defaults, AppServices services, std::
         study().playingChanged(d->m_player->playing());
         Q_EMIT changed();
     });
-    wireRealParts(*this);
-    takeFirstLooksAhead(*this);
+    wireRealParts(*this, takeFirstLooksAhead(*this));
     relayChanges();
 }
 

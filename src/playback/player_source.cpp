@@ -1,4 +1,5 @@
 #include "playback/player_source.h"
+#include "platform/main_thread.h"
 
 #include "platform/serial_queue.h"
 
@@ -50,20 +51,23 @@ std::shared_ptr<PlayerSource> PlayerSource::openNow(const QString &path, bool re
     return source;
 }
 
-void PlayerSource::openAhead(const QString &path)
+void PlayerSource::openAhead(const QString &path, std::function<void()> then)
 {
     static SerialQueue queue(QStringLiteral(".player-open"));
     auto next = std::make_shared<Ahead>();
     next->path = path;
     {
         const std::lock_guard lock(aheadSlot);
-        if (ahead && ahead->path == path)
+        if (ahead && ahead->path == path) {
+            if (then)
+                then();
             return;
+        }
         if (ahead)
             ahead->wanted = false;
         ahead = next;
     }
-    queue.async([next] {
+    queue.async([next, then] {
         FileStamp stamp{-1, {}};
         std::shared_ptr<PlayerSource> source;
         if (next->wanted) {
@@ -76,6 +80,8 @@ void PlayerSource::openAhead(const QString &path)
         next->source = std::move(source);
         next->done = true;
         next->opened.notify_all();
+        if (then)
+            runOnMain(then);
     });
 }
 

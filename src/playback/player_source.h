@@ -5,6 +5,7 @@
 #include "playback/fade_gate.h"
 #include "playback/source_audio.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,9 @@ public:
     // Opens `path` ahead on a thread of its own, its header read and its first run decoded, the
     // rest decoded once open() takes it: a row just selected is often opened next. One at a
     // time: a newer call replaces it, and an open() of another file lets it go.
-    static void openAhead(const QString &path);
+    // `then` runs on the main thread once it is open or failed (at once when `path` is the one
+    // already opened ahead).
+    static void openAhead(const QString &path, std::function<void()> then = {});
 
     double rate() const { return m_audio->rate(); }
     qint64 frames() const { return m_audio->frames(); }

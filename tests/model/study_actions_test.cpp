@@ -2,6 +2,7 @@
 // Space and L, stretch loops and chapter edits.
 #include "model/listening/listening_model.h"
 #include "model/study/study_actions.h"
+#include "playback/waveform_overview.h"
 #include "model/memolist/memo_list_model.h"
 #include "model/cornercards/corner_cards_model.h"
 
@@ -111,6 +112,21 @@ TEST_F(StudyTest, AMemoSelectedAloneHasItsRecordingOpenedAheadOfItsOpen)
     m.study().openMemoStudy(memoOf("b"));
     EXPECT_TRUE(m.showingBigPlayer());
     EXPECT_EQ(m.player().currentID(), "b");
+}
+
+// With the real player, a long memo selected alone has its recording opened ahead and then the
+// first look its screen's strip would take.
+TEST_F(StudyTest, ALongMemoSelectedAloneHasItsFirstLookTakenAfterItsRecordingIsOpenedAhead)
+{
+    nextPlayer = std::make_unique<OwnedPlayer>(std::make_unique<audio::OfflineOutput>(), clock);
+    AppModel &m = withFiles({memo("a", "A", 0, 60.0), memo("b", "B", 1, 60.0)});
+    for (const QString id : {QStringLiteral("a"), QStringLiteral("b")})
+        ASSERT_TRUE(fixtures::writeTone(memoOf(id).url, 440, 60.0, 8000));
+    m.songs().setSelectedMemoIDs({"a", "b"});
+    m.songs().setSelectedMemoIDs({"b"});
+    ASSERT_TRUE(test::eventually([&] { return m.waveforms().sketches().contains("b"); })) << "b's first look";
+    EXPECT_TRUE(test::openHere(memoOf("b").url)) << "b opened ahead";
+    EXPECT_FALSE(m.waveforms().sketches().contains("a")) << "two selected: no first look";
 }
 
 TEST_F(StudyTest, DetailsKeyLeavesTheScreenOrTogglesTheOneSelectedMemo)
