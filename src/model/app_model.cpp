@@ -95,7 +95,7 @@ void wireRealParts(AppModel &app, FirstLookAhead *ahead)
         // A memo selected alone has its recording opened ahead, so the memo screen's first
         // frame does not wait on the file. The memo loaded last comes back in the part it
         // played, a stem maybe: opened as it loads.
-        const Player &player = owned->real();
+        Player &player = owned->real();
         QObject::connect(&app.songs(), &SongsModel::selectedMemoIDsChanged, ahead, [&app, &player, ahead] {
             const std::optional<Memo> memo = memoSelectedAlone(app);
             if (!memo || player.lastLoadedID() == memo->id) {
@@ -103,12 +103,16 @@ void wireRealParts(AppModel &app, FirstLookAhead *ahead)
                 return;
             }
             // The screen's first frame waits on the recording; its first look can come a
-            // moment later, so it is taken once the recording is open, not beside it.
+            // moment later, so it is taken once the recording is open, not beside it. The
+            // player readies itself for the recording's rate then too, not at the click.
             PlayerSource::openAhead(QFileInfo(memo->url).isAbsolute() ? memo->url
                                                                       : *app.folder() + QLatin1Char('/') + memo->url,
-                                    [&app, ahead = QPointer<FirstLookAhead>(ahead)] {
-                                        if (ahead)
-                                            ahead->selected(memoSelectedAlone(app));
+                                    [&app, &player, ahead = QPointer<FirstLookAhead>(ahead)](double rate) {
+                                        // The look ahead is the model's: while it stands, so do the player and the model.
+                                        if (!ahead)
+                                            return;
+                                        player.expectRate(rate);
+                                        ahead->selected(memoSelectedAlone(app));
                                     });
         });
     }

@@ -133,6 +133,9 @@ public:
 
     // Main thread: the node list changes by publishing a copy.
     void attach(PlayerNode *node);
+    // Main thread: the stretchers a file of `rate` will take begun on their worker, so the
+    // attach of such a file finds them made rather than waiting for them.
+    void readyStretchersAt(int rate) { stretchersAt(rate); }
     void detach(PlayerNode *node);
     // Main thread: `release` runs once no render call can still see what it frees.
     void retire(std::function<void()> release);

@@ -175,6 +175,13 @@ bool Player::load(const Memo &memo, const QString &folder)
     return true;
 }
 
+void Player::expectRate(double rate)
+{
+    assertMainThread();
+    if (rate > 0)
+        m_engine->readyStretchersAt(int(std::lround(rate)));
+}
+
 void Player::unload()
 {
     assertMainThread();

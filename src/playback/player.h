@@ -48,6 +48,9 @@ public:
     StudySound sound() const { return m_sound; }
     double length() const { return m_length; }
     std::optional<QString> lastLoadedID() const { return m_lastLoadedID; }
+    // A recording of `rate` is likely loaded next (opened ahead): what its load would build
+    // for that rate is begun now, off the main thread.
+    void expectRate(double rate);
     // The library folder whose access is held while a memo is loaded.
     std::optional<QString> accessFolder() const { return m_accessFolder; }
 

@@ -51,7 +51,7 @@ std::shared_ptr<PlayerSource> PlayerSource::openNow(const QString &path, bool re
     return source;
 }
 
-void PlayerSource::openAhead(const QString &path, std::function<void()> then)
+void PlayerSource::openAhead(const QString &path, std::function<void(double rate)> then)
 {
     static SerialQueue queue(QStringLiteral(".player-open"));
     auto next = std::make_shared<Ahead>();
@@ -59,8 +59,15 @@ void PlayerSource::openAhead(const QString &path, std::function<void()> then)
     {
         const std::lock_guard lock(aheadSlot);
         if (ahead && ahead->path == path) {
-            if (then)
-                then();
+            if (then) {
+                double rate = 0;
+                {
+                    const std::lock_guard opened(ahead->mutex);
+                    if (ahead->done && ahead->source)
+                        rate = ahead->source->rate();
+                }
+                then(rate);
+            }
             return;
         }
         if (ahead)
@@ -75,13 +82,14 @@ void PlayerSource::openAhead(const QString &path, std::function<void()> then)
             if (stamp.first >= 0)
                 source = openNow(next->path, true);
         }
+        const double rate = source ? source->rate() : 0.0;
         const std::lock_guard lock(next->mutex);
         next->stamp = stamp;
         next->source = std::move(source);
         next->done = true;
         next->opened.notify_all();
         if (then)
-            runOnMain(then);
+            runOnMain([then, rate] { then(rate); });
     });
 }
 

@@ -33,8 +33,8 @@ public:
     // rest decoded once open() takes it: a row just selected is often opened next. One at a
     // time: a newer call replaces it, and an open() of another file lets it go.
     // `then` runs on the main thread once it is open or failed (at once when `path` is the one
-    // already opened ahead).
-    static void openAhead(const QString &path, std::function<void()> then = {});
+    // already opened ahead), told the recording's rate (0 when it failed or is still opening).
+    static void openAhead(const QString &path, std::function<void(double rate)> then = {});
 
     double rate() const { return m_audio->rate(); }
     qint64 frames() const { return m_audio->frames(); }
