@@ -57,7 +57,6 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 namespace vellory {
 
@@ -373,8 +372,7 @@ MemoList::MemoList(AppModel &model, MemoListHost &host, bool showsSong, std::opt
     // The rows keep the page's side margins, which follow the page's width.
     connect(&PageColumn::shared(), &PageColumn::pageWidthChanged, this, [this] { relayout(); });
     connect(&m_model, &AppModel::changed, this, &MemoList::follow);
-    m_loadedShown = m_model.player().currentID();
-    connect(&m_model, &AppModel::loadedMemoChanged, this, &MemoList::followLoaded);
+    // The loaded memo's change comes as the model's changed() too: followed once, not twice.
     // The developer selection probe hears of a new selection once this list has taken it in.
     connect(&m_model.songs(), &SongsModel::selectedMemoIDsChanged, this,
             [] { QMetaObject::invokeMethod(qApp, [] { reportSelectionShown(); }, Qt::QueuedConnection); });
@@ -872,24 +870,6 @@ void MemoList::follow()
     }
     placeFlash();
     m_following = false;
-}
-
-void MemoList::followLoaded()
-{
-    // A memo loaded to open its screen changes only its row's tint and the one loaded before:
-    // every other card, read again here, would only cost the click its frame.
-    const std::optional<QString> now = m_model.player().currentID();
-    const std::optional<QString> before = std::exchange(m_loadedShown, now);
-    for (auto it = m_built.shown().cbegin(); it != m_built.shown().cend(); ++it) {
-        if (auto *card = qobject_cast<MemoCard *>(it.value().data())) {
-            if (card->memo().id != before && card->memo().id != now)
-                continue;
-            if (const auto row = m_rowIndex.constFind(it.key()); row != m_rowIndex.cend())
-                cardFields(card, m_layout[*row]);
-        } else if (auto *chapters = qobject_cast<ChapterList *>(it.value().data())) {
-            chapters->update(); // the loaded memo's chapter playing
-        }
-    }
 }
 
 void MemoList::revealIfHere(const std::optional<QString> &memoID)

@@ -149,9 +149,6 @@ private:
         QString key() const;
     };
     void follow();
-    // The player loaded another memo (or none): only the rows of that memo and of the one
-    // before it change.
-    void followLoaded();
     void relayout();
     // The shelf row's wanted height changed: a new layout.
     void followShelfHeight();
@@ -212,7 +209,6 @@ private:
     std::optional<QString> m_renameAsked;
     bool m_onScreen = false;
     bool m_following = false;
-    std::optional<QString> m_loadedShown; // the player's memo as the cards last drew it
     std::optional<PageKey> m_followedPage; // the page shown when this list last followed the model
     int m_laidBottom = 0;
 };
