@@ -824,12 +824,25 @@ void BigPlayerView::tick()
     refreshLive();
 }
 
+void BigPlayerView::setVisible(bool visible)
+{
+    // The page beneath is read from what the window shows before the screen draws over it,
+    // not drawn again for the fade.
+    if (visible && isHidden() && fadesIn() && !fadingInOverPicture(this))
+        m_beneath = pictureBeneathAsShown(this);
+    QWidget::setVisible(visible);
+    m_beneath = QPixmap();
+}
+
 void BigPlayerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     appear();
     fadeIn();
 }
+
+// Standing alone in its own window, it has nothing to fade in over.
+bool BigPlayerView::fadesIn() const { return !reduceMotion() && !isWindow(); }
 
 // The screen comes up over the pages in 0.2 s, drawn as itself under a fading picture of the
 // page it covers: each frame draws the screen's own parts and that one picture, never the page.
@@ -838,15 +851,14 @@ void BigPlayerView::fadeIn()
     // A fade already running ends as the screen stands whole, and says so then.
     if (fadingInOverPicture(this))
         return;
-    // Standing alone in its own window, it has nothing to fade in over.
-    if (reduceMotion() || isWindow()) {
+    if (!fadesIn()) {
         m_model.relations().memoScreenWhole();
         return;
     }
     // Wholly clear, the screen would show nothing until the fade's first tick, up to a frame
     // later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
     // Whole, the screen lets the work held for it start (the memo's moments search).
-    fadeInOverPicture(this, 200, 16, [this] { m_model.relations().memoScreenWhole(); });
+    fadeInOverPicture(this, std::exchange(m_beneath, QPixmap()), 200, 16, [this] { m_model.relations().memoScreenWhole(); });
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)

@@ -9,6 +9,7 @@
 #include "library/memo.h"
 #include "ui/memo/memo_screen_layout.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
@@ -55,6 +56,7 @@ public:
     void tick();
     // The back pill's action: leaves the screen when it is up.
     void leave();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,6 +68,7 @@ private:
     void build();
     void follow();
     void appear();
+    bool fadesIn() const;
     void fadeIn();
     void disappear();
     void relayout();
@@ -97,6 +100,8 @@ private:
     QWidget *m_chip = nullptr;
     QLabel *m_chipText = nullptr;
     QWidget *m_readout = nullptr;
+    // What the window showed where the screen comes, taken as it is asked to show.
+    QPixmap m_beneath;
     MemoScreenSplit m_split;
     MemoScreenWidths m_widths;
     quint64 m_tick = 0;

@@ -759,6 +759,78 @@ TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
     }
 }
 
+// The fade's picture is the page as the window shows it the moment the screen comes, taken
+// from what the window already drew: a change on the page not drawn yet is in it, and a layer
+// that stood over the page (and steps aside as the screen comes) is not.
+TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
+{
+    study().openMemoStudy(long_);
+    ASSERT_TRUE(app->showingBigPlayer());
+    const auto filled = [](QWidget *widget, const QColor &colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    };
+    const QColor pageColour(200, 30, 30), oldCard(20, 40, 220), newCard(240, 200, 20), layerColour(30, 190, 60);
+    const struct
+    {
+        const char *what;
+        bool cardChanged;
+        bool layerOver;
+        QColor atCard;
+    } cases[] = {
+        {"the page as drawn", false, false, oldCard},
+        {"a card changed just before, not drawn yet", true, false, newCard},
+        {"a layer over the page stepping aside", false, true, oldCard},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget page;
+        page.resize(800, 600);
+        auto *ground = new QWidget(&page);
+        ground->setGeometry(page.rect());
+        filled(ground, pageColour);
+        auto *card = new QWidget(&page);
+        card->setGeometry(600, 0, 200, 100);
+        filled(card, oldCard);
+        auto *view = new BigPlayerView(*app, &page);
+        view->setGeometry(page.rect());
+        view->hide();
+        auto *layer = new QWidget(&page);
+        layer->setGeometry(0, 500, 300, 100);
+        filled(layer, layerColour);
+        layer->setVisible(c.layerOver);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(test::eventually([&] { return page.backingStore() != nullptr; }));
+        QCoreApplication::processEvents();
+        if (c.cardChanged)
+            filled(card, newCard);
+        view->show();
+        layer->hide();
+        auto *fade = view->findChild<QVariantAnimation *>(QStringLiteral("fade in"));
+        ASSERT_TRUE(fade && fadingInOverPicture(view));
+        fade->pause();
+        fade->setCurrentTime(60);
+        const double shown = shownOverPicture(view);
+        const QImage frame = page.grab().toImage();
+        fade->setCurrentTime(fade->duration());
+        const QImage whole = page.grab().toImage();
+        const auto mixed = [&](const QPoint &at, const QColor &beneath) {
+            const QColor screen = whole.pixelColor(at), got = frame.pixelColor(at);
+            const auto one = [&](int b, int s) { return int(std::lround(b + (s - b) * shown)); };
+            const QColor want(one(beneath.red(), screen.red()), one(beneath.green(), screen.green()),
+                              one(beneath.blue(), screen.blue()));
+            return std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3
+                   && std::abs(got.blue() - want.blue()) <= 3;
+        };
+        EXPECT_TRUE(mixed({796, 3}, c.atCard)) << "the card beneath, as it stands: " << frame.pixelColor(796, 3).name().toStdString();
+        EXPECT_TRUE(mixed({3, 596}, pageColour)) << "the page beneath where the layer stood: "
+                                                 << frame.pixelColor(3, 596).name().toStdString();
+    }
+}
+
 // The markers of what listening found come onto the open screen as they are found: the heavy
 // pass's good bits and the moments looked for once the memo was opened.
 TEST_F(MemoScreen, MarkersFoundAfterTheScreenOpenedShowOnItsWaveform)

@@ -3,18 +3,31 @@
 #include "ui/design/interaction/accessibility.h"
 #include "ui/design/motion/motion.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <QWindow>
 
 namespace vellory {
 
 namespace {
 
 const char kCoverName[] = "pictureBeneath";
+
+// The holders from the window down to `screen`, the window first.
+QList<QWidget *> chainDownTo(QWidget *screen)
+{
+    QList<QWidget *> chain;
+    for (QWidget *w = screen; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        chain.prepend(w);
+    return chain;
+}
 
 // What stands beneath `screen` in its window as it is drawn there now: the window and every
 // widget inside it that lies under the screen, each drawn once; the screen itself and whatever
@@ -36,9 +49,7 @@ QPixmap pictureBeneath(QWidget *screen)
     };
     // From the window down to the screen: each holder itself, then its children stacked
     // below the next one on the way down, each with all it holds.
-    QList<QWidget *> chain;
-    for (QWidget *w = screen; w; w = w->isWindow() ? nullptr : w->parentWidget())
-        chain.prepend(w);
+    const QList<QWidget *> chain = chainDownTo(screen);
     for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
         QWidget *holder = chain.at(i);
         draw(holder, i == 0 ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
@@ -49,6 +60,61 @@ QPixmap pictureBeneath(QWidget *screen)
                 draw(part, QWidget::DrawChildren);
         }
     }
+    return picture;
+}
+
+// Whether anything shown stands above the chain's last over `area`: the window's picture there holds
+// it too, where the picture beneath must leave it out.
+bool coveredAbove(const QList<QWidget *> &chain, const QRect &area)
+{
+    QWidget *window = chain.constFirst();
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i) {
+        bool above = false;
+        for (QObject *child : chain.at(i)->children()) {
+            if (child == chain.at(i + 1)) {
+                above = true;
+                continue;
+            }
+            auto *part = qobject_cast<QWidget *>(child);
+            if (above && part && !part->isHidden() && !part->isWindow()
+                && QRect(part->mapTo(window, QPoint()), part->size()).intersects(area))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The laid out window below `screen` as it now stands on screen, read from the pixels the window
+// keeps of itself once what waits to be drawn there is drawn; null when the window keeps none
+// that can be read or something stands over the screen's area.
+QPixmap pictureShownBeneath(QWidget *screen)
+{
+    QWidget *window = screen->window();
+    QWindow *handle = window->windowHandle();
+    QBackingStore *store = window->backingStore();
+    QWidget *holder = screen->parentWidget();
+    if (!handle || !handle->isExposed() || !store || !screen->isHidden() || !holder || !holder->isVisible())
+        return {};
+    const QList<QWidget *> chain = chainDownTo(screen);
+    const QRect area(screen->mapTo(window, QPoint()), screen->size());
+    if (!window->rect().contains(area) || coveredAbove(chain, area))
+        return {};
+    // Changes not yet drawn are drawn now: the picture is never older than the page.
+    QEvent sync(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &sync);
+    store->beginPaint(QRegion());
+    QPaintDevice *device = store->paintDevice();
+    const auto *image = device && device->devType() == QInternal::Image ? static_cast<const QImage *>(device) : nullptr;
+    QPixmap picture;
+    if (image) {
+        const qreal ratio = image->devicePixelRatio();
+        const QRect part = QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect();
+        if (image->size() == (QSizeF(window->size()) * ratio).toSize() && image->rect().contains(part)) {
+            picture = QPixmap::fromImage(image->copy(part));
+            picture.setDevicePixelRatio(ratio);
+        }
+    }
+    store->endPaint();
     return picture;
 }
 
@@ -105,11 +171,21 @@ PictureCover *coverOf(const QWidget *screen)
 
 } // namespace
 
-bool fadeInOverPicture(QWidget *screen, int ms, int aheadMs, std::function<void()> whole)
+QPixmap pictureBeneathAsShown(QWidget *screen)
+{
+    if (!screen || screen->isWindow())
+        return {};
+    return pictureShownBeneath(screen);
+}
+
+bool fadeInOverPicture(QWidget *screen, QPixmap beneath, int ms, int aheadMs, std::function<void()> whole)
 {
     if (!screen || screen->isWindow() || coverOf(screen))
         return false;
-    QPointer<PictureCover> cover = new PictureCover(screen, pictureBeneath(screen));
+    // A picture taken for another size of the screen is drawn again as it stands now.
+    if (beneath.isNull() || beneath.deviceIndependentSize().toSize() != screen->size())
+        beneath = pictureBeneath(screen);
+    QPointer<PictureCover> cover = new PictureCover(screen, std::move(beneath));
     auto *fade = new QVariantAnimation(screen);
     fade->setDuration(ms);
     fade->setEasingCurve(easeOut());
