@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -828,10 +829,10 @@ void BigPlayerView::setVisible(bool visible)
 {
     // The page beneath is read from what the window shows before the screen draws over it,
     // not drawn again for the fade.
-    if (visible && isHidden() && fadesIn() && !fadingInOverPicture(this))
-        m_beneath = pictureBeneathAsShown(this);
+    m_beneathTaken = visible && isHidden() && fadesIn() && !fadingInOverPicture(this)
+                     && pictureBeneathAsShown(this, m_beneath);
     QWidget::setVisible(visible);
-    m_beneath = QPixmap();
+    m_beneathTaken = false;
 }
 
 void BigPlayerView::showEvent(QShowEvent *event)
@@ -858,7 +859,7 @@ void BigPlayerView::fadeIn()
     // Wholly clear, the screen would show nothing until the fade's first tick, up to a frame
     // later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
     // Whole, the screen lets the work held for it start (the memo's moments search).
-    fadeInOverPicture(this, std::exchange(m_beneath, QPixmap()), 200, 16, [this] { m_model.relations().memoScreenWhole(); });
+    fadeInOverPicture(this, m_beneathTaken ? m_beneath : QImage(), 200, 16, [this] { m_model.relations().memoScreenWhole(); });
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)
@@ -871,6 +872,20 @@ void BigPlayerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+    // Laid out at a new size while hidden (at launch, or the window resized): the room for the
+    // page's picture is made once the window has stood still a moment, not at the next click.
+    if (isHidden()) {
+        if (!m_roomAhead) {
+            m_roomAhead = new QTimer(this);
+            m_roomAhead->setSingleShot(true);
+            m_roomAhead->setInterval(1000);
+            connect(m_roomAhead, &QTimer::timeout, this, [this] {
+                if (isHidden() && fadesIn())
+                    keepRoomForPictureBeneath(this, m_beneath);
+            });
+        }
+        m_roomAhead->start();
+    }
 }
 
 void BigPlayerView::paintEvent(QPaintEvent *)

@@ -9,13 +9,14 @@
 #include "library/memo.h"
 #include "ui/memo/memo_screen_layout.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QHBoxLayout;
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace vellory {
@@ -100,8 +101,11 @@ private:
     QWidget *m_chip = nullptr;
     QLabel *m_chipText = nullptr;
     QWidget *m_readout = nullptr;
-    // What the window showed where the screen comes, taken as it is asked to show.
-    QPixmap m_beneath;
+    // What the window showed where the screen comes, taken as it is asked to show; kept from
+    // one showing to the next so its memory is ready.
+    QImage m_beneath;
+    bool m_beneathTaken = false;
+    QTimer *m_roomAhead = nullptr;
     MemoScreenSplit m_split;
     MemoScreenWidths m_widths;
     quint64 m_tick = 0;

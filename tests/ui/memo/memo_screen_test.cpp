@@ -37,6 +37,7 @@
 #include <cmath>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,18 @@ namespace vellory::testing {
 namespace {
 
 const QChar kMinus(0x2212);
+
+// What `window` shows at `at`, as it last drew there (black before it drew at all).
+QColor keptColourAt(QWidget &window, const QPoint &at)
+{
+    QBackingStore *store = window.backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return Qt::black;
+    const auto *image = static_cast<const QImage *>(device);
+    const QPoint pixel = (QPointF(at) * image->devicePixelRatio()).toPoint();
+    return image->rect().contains(pixel) ? image->pixelColor(pixel).toRgb() : QColor(Qt::black);
+}
 
 // ---- the pure rules -------------------------------------------------------------------------
 
@@ -760,8 +773,9 @@ TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
 }
 
 // The fade's picture is the page as the window shows it the moment the screen comes, taken
-// from what the window already drew: a change on the page not drawn yet is in it, and a layer
-// that stood over the page (and steps aside as the screen comes) is not.
+// from what the window already drew: a change on the page not drawn yet is in it, a layer that
+// stood over the page (and steps aside as the screen comes) is not, and a screen shown again
+// fades over the page as it stands then, not as it stood the first time.
 TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
 {
     study().openMemoStudy(long_);
@@ -778,11 +792,13 @@ TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
         const char *what;
         bool cardChanged;
         bool layerOver;
+        bool again;
         QColor atCard;
     } cases[] = {
-        {"the page as drawn", false, false, oldCard},
-        {"a card changed just before, not drawn yet", true, false, newCard},
-        {"a layer over the page stepping aside", false, true, oldCard},
+        {"the page as drawn", false, false, false, oldCard},
+        {"a card changed just before, not drawn yet", true, false, false, newCard},
+        {"a layer over the page stepping aside", false, true, false, oldCard},
+        {"shown again after the card changed while it was away", true, false, true, newCard},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -805,11 +821,22 @@ TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
         ASSERT_TRUE(test::eventually([&] { return page.backingStore() != nullptr; }));
         QCoreApplication::processEvents();
-        if (c.cardChanged)
+        if (c.again) {
+            view->show();
+            view->findChild<QVariantAnimation *>(QStringLiteral("fade in"))->setCurrentTime(1000);
+            ASSERT_FALSE(fadingInOverPicture(view));
+            view->hide();
             filled(card, newCard);
+            ASSERT_TRUE(test::eventually([&] { return keptColourAt(page, {796, 3}) == newCard; }));
+        } else if (c.cardChanged) {
+            filled(card, newCard);
+        }
         view->show();
         layer->hide();
-        auto *fade = view->findChild<QVariantAnimation *>(QStringLiteral("fade in"));
+        QVariantAnimation *fade = nullptr;
+        for (auto *running : view->findChildren<QVariantAnimation *>(QStringLiteral("fade in")))
+            if (running->state() == QAbstractAnimation::Running)
+                fade = running;
         ASSERT_TRUE(fade && fadingInOverPicture(view));
         fade->pause();
         fade->setCurrentTime(60);
