@@ -844,7 +844,8 @@ TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
         const QImage frame = page.grab().toImage();
         fade->setCurrentTime(fade->duration());
         const QImage whole = page.grab().toImage();
-        const auto mixed = [&](const QPoint &at, const QColor &beneath) {
+        const auto mixed = [&](const QPoint &logical, const QColor &beneath) {
+            const QPoint at = (QPointF(logical) * frame.devicePixelRatio()).toPoint();
             const QColor screen = whole.pixelColor(at), got = frame.pixelColor(at);
             const auto one = [&](int b, int s) { return int(std::lround(b + (s - b) * shown)); };
             const QColor want(one(beneath.red(), screen.red()), one(beneath.green(), screen.green()),
@@ -852,9 +853,8 @@ TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
             return std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3
                    && std::abs(got.blue() - want.blue()) <= 3;
         };
-        EXPECT_TRUE(mixed({796, 3}, c.atCard)) << "the card beneath, as it stands: " << frame.pixelColor(796, 3).name().toStdString();
-        EXPECT_TRUE(mixed({3, 596}, pageColour)) << "the page beneath where the layer stood: "
-                                                 << frame.pixelColor(3, 596).name().toStdString();
+        EXPECT_TRUE(mixed({796, 3}, c.atCard)) << "the card beneath, as it stands";
+        EXPECT_TRUE(mixed({3, 596}, pageColour)) << "the page beneath where the layer stood";
     }
 }
 
