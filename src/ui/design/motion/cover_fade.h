@@ -3,8 +3,9 @@
 // draws itself as it is, whole, and a cover laid over it draws one picture of what stood
 // beneath it, ever fainter. Drawing the screen through an opacity effect instead costs a new
 // picture of the whole screen on every frame, and the page beneath drawn again under it; here
-// the page beneath is drawn once, and each frame draws only the screen's own parts and the
-// picture. What changes on the screen during the fade shows at once, at the fade's opacity.
+// the page beneath is taken once (read from what the window shows, or drawn), and each frame
+// draws only the screen's own parts and the picture. What changes on the screen during the fade
+// shows at once, at the fade's opacity.
 // The cover takes no pointer or focus and is not read out: the screen takes keys, clicks and
 // focus from its first frame.
 #include <QImage>
