@@ -39,6 +39,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
@@ -824,12 +825,25 @@ void BigPlayerView::tick()
     refreshLive();
 }
 
+void BigPlayerView::setVisible(bool visible)
+{
+    // The page beneath is read from what the window shows before the screen draws over it,
+    // not drawn again for the fade.
+    m_beneathTaken = visible && isHidden() && fadesIn() && !fadingInOverPicture(this)
+                     && pictureBeneathAsShown(this, m_beneath);
+    QWidget::setVisible(visible);
+    m_beneathTaken = false;
+}
+
 void BigPlayerView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     appear();
     fadeIn();
 }
+
+// Standing alone in its own window, it has nothing to fade in over.
+bool BigPlayerView::fadesIn() const { return !reduceMotion() && !isWindow(); }
 
 // The screen comes up over the pages in 0.2 s, drawn as itself under a fading picture of the
 // page it covers: each frame draws the screen's own parts and that one picture, never the page.
@@ -838,15 +852,14 @@ void BigPlayerView::fadeIn()
     // A fade already running ends as the screen stands whole, and says so then.
     if (fadingInOverPicture(this))
         return;
-    // Standing alone in its own window, it has nothing to fade in over.
-    if (reduceMotion() || isWindow()) {
+    if (!fadesIn()) {
         m_model.relations().memoScreenWhole();
         return;
     }
     // Wholly clear, the screen would show nothing until the fade's first tick, up to a frame
     // later: the first frame drawn is the fade's second (a frame at 60 a second), at once.
     // Whole, the screen lets the work held for it start (the memo's moments search).
-    fadeInOverPicture(this, 200, 16, [this] { m_model.relations().memoScreenWhole(); });
+    fadeInOverPicture(this, m_beneathTaken ? m_beneath : QImage(), 200, 16, [this] { m_model.relations().memoScreenWhole(); });
 }
 
 void BigPlayerView::hideEvent(QHideEvent *event)
@@ -859,6 +872,20 @@ void BigPlayerView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     relayout();
+    // Laid out at a new size while hidden (at launch, or the window resized): the room for the
+    // page's picture is made once the window has stood still a moment, not at the next click.
+    if (isHidden()) {
+        if (!m_roomAhead) {
+            m_roomAhead = new QTimer(this);
+            m_roomAhead->setSingleShot(true);
+            m_roomAhead->setInterval(1000);
+            connect(m_roomAhead, &QTimer::timeout, this, [this] {
+                if (isHidden() && fadesIn())
+                    keepRoomForPictureBeneath(this, m_beneath);
+            });
+        }
+        m_roomAhead->start();
+    }
 }
 
 void BigPlayerView::paintEvent(QPaintEvent *)

@@ -9,12 +9,14 @@
 #include "library/memo.h"
 #include "ui/memo/memo_screen_layout.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class QHBoxLayout;
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace vellory {
@@ -55,6 +57,7 @@ public:
     void tick();
     // The back pill's action: leaves the screen when it is up.
     void leave();
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -66,6 +69,7 @@ private:
     void build();
     void follow();
     void appear();
+    bool fadesIn() const;
     void fadeIn();
     void disappear();
     void relayout();
@@ -97,6 +101,11 @@ private:
     QWidget *m_chip = nullptr;
     QLabel *m_chipText = nullptr;
     QWidget *m_readout = nullptr;
+    // What the window showed where the screen comes, taken as it is asked to show; kept from
+    // one showing to the next so its memory is ready.
+    QImage m_beneath;
+    bool m_beneathTaken = false;
+    QTimer *m_roomAhead = nullptr;
     MemoScreenSplit m_split;
     MemoScreenWidths m_widths;
     quint64 m_tick = 0;

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QBackingStore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,18 @@ namespace vellory::testing {
 namespace {
 
 const QChar kMinus(0x2212);
+
+// What `window` shows at `at`, as it last drew there (black before it drew at all).
+QColor keptColourAt(QWidget &window, const QPoint &at)
+{
+    QBackingStore *store = window.backingStore();
+    QPaintDevice *device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
+        return Qt::black;
+    const auto *image = static_cast<const QImage *>(device);
+    const QPoint pixel = (QPointF(at) * image->devicePixelRatio()).toPoint();
+    return image->rect().contains(pixel) ? image->pixelColor(pixel).toRgb() : QColor(Qt::black);
+}
 
 // ---- the pure rules -------------------------------------------------------------------------
 
@@ -756,6 +769,92 @@ TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
             EXPECT_TRUE(near(got, want)) << "the part: " << got.name().toStdString() << ", not the mix "
                                          << want.name().toStdString() << " at " << frame.shown;
         }
+    }
+}
+
+// The fade's picture is the page as the window shows it the moment the screen comes, taken
+// from what the window already drew: a change on the page not drawn yet is in it, a layer that
+// stood over the page (and steps aside as the screen comes) is not, and a screen shown again
+// fades over the page as it stands then, not as it stood the first time.
+TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
+{
+    study().openMemoStudy(long_);
+    ASSERT_TRUE(app->showingBigPlayer());
+    const auto filled = [](QWidget *widget, const QColor &colour) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, colour);
+        widget->setPalette(palette);
+        widget->setAutoFillBackground(true);
+    };
+    const QColor pageColour(200, 30, 30), oldCard(20, 40, 220), newCard(240, 200, 20), layerColour(30, 190, 60);
+    const struct
+    {
+        const char *what;
+        bool cardChanged;
+        bool layerOver;
+        bool again;
+        QColor atCard;
+    } cases[] = {
+        {"the page as drawn", false, false, false, oldCard},
+        {"a card changed just before, not drawn yet", true, false, false, newCard},
+        {"a layer over the page stepping aside", false, true, false, oldCard},
+        {"shown again after the card changed while it was away", true, false, true, newCard},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget page;
+        page.resize(800, 600);
+        auto *ground = new QWidget(&page);
+        ground->setGeometry(page.rect());
+        filled(ground, pageColour);
+        auto *card = new QWidget(&page);
+        card->setGeometry(600, 0, 200, 100);
+        filled(card, oldCard);
+        auto *view = new BigPlayerView(*app, &page);
+        view->setGeometry(page.rect());
+        view->hide();
+        auto *layer = new QWidget(&page);
+        layer->setGeometry(0, 500, 300, 100);
+        filled(layer, layerColour);
+        layer->setVisible(c.layerOver);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(test::eventually([&] { return page.backingStore() != nullptr; }));
+        QCoreApplication::processEvents();
+        if (c.again) {
+            view->show();
+            view->findChild<QVariantAnimation *>(QStringLiteral("fade in"))->setCurrentTime(1000);
+            ASSERT_FALSE(fadingInOverPicture(view));
+            view->hide();
+            filled(card, newCard);
+            ASSERT_TRUE(test::eventually([&] { return keptColourAt(page, {796, 3}) == newCard; }));
+        } else if (c.cardChanged) {
+            filled(card, newCard);
+        }
+        view->show();
+        layer->hide();
+        QVariantAnimation *fade = nullptr;
+        for (auto *running : view->findChildren<QVariantAnimation *>(QStringLiteral("fade in")))
+            if (running->state() == QAbstractAnimation::Running)
+                fade = running;
+        ASSERT_TRUE(fade && fadingInOverPicture(view));
+        fade->pause();
+        fade->setCurrentTime(60);
+        const double shown = shownOverPicture(view);
+        const QImage frame = page.grab().toImage();
+        fade->setCurrentTime(fade->duration());
+        const QImage whole = page.grab().toImage();
+        const auto mixed = [&](const QPoint &logical, const QColor &beneath) {
+            const QPoint at = (QPointF(logical) * frame.devicePixelRatio()).toPoint();
+            const QColor screen = whole.pixelColor(at), got = frame.pixelColor(at);
+            const auto one = [&](int b, int s) { return int(std::lround(b + (s - b) * shown)); };
+            const QColor want(one(beneath.red(), screen.red()), one(beneath.green(), screen.green()),
+                              one(beneath.blue(), screen.blue()));
+            return std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3
+                   && std::abs(got.blue() - want.blue()) <= 3;
+        };
+        EXPECT_TRUE(mixed({796, 3}, c.atCard)) << "the card beneath, as it stands";
+        EXPECT_TRUE(mixed({3, 596}, pageColour)) << "the page beneath where the layer stood";
     }
 }
 
