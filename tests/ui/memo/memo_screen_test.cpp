@@ -176,6 +176,15 @@ TEST(MemoTabsRules, TabsShownCurrentChapterAndTimes)
 
 // ---- the screen over a model ------------------------------------------------------------------
 
+// A plain part of a page filled with one colour, to read through the fade.
+void filled(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 class MemoScreen : public test::DesignTest
 {
 protected:
@@ -677,12 +686,6 @@ TEST_F(MemoScreen, FadesInShowingItselfFromItsFirstFrame)
 {
     study().openMemoStudy(long_);
     ASSERT_TRUE(app->showingBigPlayer());
-    const auto filled = [](QWidget *widget, const QColor &colour) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, colour);
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
-    };
     const QColor pageColour(200, 30, 30), cardColour(20, 40, 220), green(30, 190, 60), magenta(210, 40, 200);
     QWidget page;
     page.resize(1100, 760);
@@ -780,12 +783,6 @@ TEST_F(MemoScreen, FadesInOverThePageAsItStandsWhenTheScreenComes)
 {
     study().openMemoStudy(long_);
     ASSERT_TRUE(app->showingBigPlayer());
-    const auto filled = [](QWidget *widget, const QColor &colour) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, colour);
-        widget->setPalette(palette);
-        widget->setAutoFillBackground(true);
-    };
     const QColor pageColour(200, 30, 30), oldCard(20, 40, 220), newCard(240, 200, 20), layerColour(30, 190, 60);
     const struct
     {
